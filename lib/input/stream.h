@@ -1,0 +1,87 @@
+// Input streams: buffered reading of plain files, decompression pipes and
+// memory, with the line, marker and number primitives every reader uses.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+// A buffered byte stream over a file descriptor (a plain file or the read end
+// of a pipe from a child process) or over a copy of a string (tests, fuzzing).
+// One character of push-back is always possible after a getc().
+class CNstream {
+public:
+    static constexpr int END = -1;
+
+    ~CNstream();
+    CNstream(const CNstream &) = delete;
+    CNstream &operator=(const CNstream &) = delete;
+
+    // A stream over a copy of the given bytes.
+    static std::unique_ptr<CNstream> from_string(std::string_view bytes);
+    // A stream that reads fd (and closes it); child is the pid to wait for
+    // on close, or 0 for a plain file.
+    static std::unique_ptr<CNstream> from_fd(int fd, pid_t child);
+
+    // Next byte as 0..255, or END.
+    int getc() { return pos_ < end_ ? buf_[pos_++] : refill_getc(); }
+    // Gives back the byte last read; END is ignored.
+    void ungetc(int c);
+    // Reads up to n raw bytes; returns the number read (short only at the
+    // end of the input or on a read error).
+    std::size_t read(void *dst, std::size_t n);
+
+    // Fast-path access for scanners: ensure that at least one byte is
+    // buffered (false at the end of the input), then look at the buffered
+    // bytes [data(), data() + avail()) and consume() what was used.
+    bool fill();
+    const unsigned char *data() const { return buf_.get() + pos_; }
+    std::size_t avail() const { return end_ - pos_; }
+    void consume(std::size_t n) { pos_ += n; }
+
+    bool is_pipe() const { return child_ != 0; }
+    // Closes the descriptor and waits for the child, if any; returns the
+    // child's exit status (0 for plain files and memory streams).
+    int close();
+
+private:
+    CNstream() = default;
+    int refill_getc();
+
+    std::unique_ptr<unsigned char[]> buf_;
+    std::size_t cap_ = 0;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    int fd_ = -1;
+    pid_t child_ = 0;
+    bool memory_ = false;
+    bool at_end_ = false;
+};
+
+// Opens filename for reading; a name ending in ".Z" is read through
+// "uncompress -c NAME" started without a shell. Returns 1 and sets fp and
+// ispipe when the stream is usable, 0 (with a message) otherwise.
+int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe);
+// Closes what CNopen_file opened, waiting for the decompression command.
+void CNclose_file(std::unique_ptr<CNstream> &fp, int ispipe);
+
+// Physical line with backslash continuation; -1 at end of input.
+int CNgetline(CNstream *fp, char *line, int *lineno, int maxlen);
+// Cuts the line at its first unescaped '#'; returns the new length.
+int CNuncomment_line(char *line, int maxlen);
+// Removes leading spaces and tabs; returns the new length.
+int CNskip_blanks(char *line, int maxlen);
+// CNgetline, then blank and comment stripping; -1 at end of input.
+int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen);
+// 1 with the rest of a '$' line in line, 0 when the next line is no '$' line,
+// -1 at end of input.
+int CNread_header(CNstream *fp, int *lineno, char *line, int maxlen);
+// As CNread_header, for lines starting with '%'.
+int CNread_option(CNstream *fp, int *lineno, char *line, int maxlen);
+// One number in scanf "%lf" syntax, skipping garbage lines; 1 or -1.
+int CNrd_dbl(CNstream *fp, double *value, int *lineno);
+// Writes the message of an error code with the line number to stderr.
+void CNerr_message(int errcode, int lineno);
