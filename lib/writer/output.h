@@ -1,0 +1,76 @@
+// Buffered output of the QOX writer: one large buffer over a FILE*, every
+// write checked, numbers formatted byte for byte as printf's "%g" and "%d".
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+// Longest text of one number: "%g" of any double is at most 13 characters
+// ("-1.23457e-308"), "%d" of an int at most 11.
+constexpr std::size_t CN_NUMBER_ROOM = 24;
+
+// Writes v as printf("%g", v) would, starting at p (CN_NUMBER_ROOM bytes of
+// room); returns the end of the text. Not terminated.
+char *CNformat_double(char *p, double v);
+// Writes v as printf("%d", v) would; returns the end of the text.
+char *CNformat_int(char *p, int v);
+
+// A sink that collects bytes in one buffer and hands them to the stream in
+// large blocks. After the first failed write it keeps accepting bytes but
+// drops them, so callers need not check every call; failed() and finish()
+// tell the outcome.
+class CNoutput {
+public:
+    static constexpr std::size_t CAPACITY = std::size_t(1) << 20;
+
+    explicit CNoutput(FILE *fp);
+    ~CNoutput();
+    CNoutput(const CNoutput &) = delete;
+    CNoutput &operator=(const CNoutput &) = delete;
+
+    void write(std::string_view s)
+    {
+        if (s.size() <= CAPACITY - len_) {
+            std::memcpy(buf_.get() + len_, s.data(), s.size());
+            len_ += s.size();
+        } else {
+            write_long(s.data(), s.size());
+        }
+    }
+    void put(char c)
+    {
+        if (len_ == CAPACITY) flush();
+        buf_[len_++] = c;
+    }
+    void put_double(double v) { commit(CNformat_double(reserve(CN_NUMBER_ROOM), v)); }
+    void put_int(int v) { commit(CNformat_int(reserve(CN_NUMBER_ROOM), v)); }
+    // Appends the 8 bytes of v in little-endian order.
+    void put_binary_double(double v);
+
+    // Room for at least n bytes (n <= CAPACITY) at the returned cursor;
+    // commit() takes the cursor past what was written there.
+    char *reserve(std::size_t n)
+    {
+        if (n > CAPACITY - len_) flush();
+        return buf_.get() + len_;
+    }
+    void commit(char *end) { len_ = static_cast<std::size_t>(end - buf_.get()); }
+
+    // Hands the buffered bytes to the stream; false once any write failed.
+    bool flush();
+    // Flushes the buffer and the stream; 0 when every byte reached the
+    // stream, -1 otherwise.
+    int finish();
+    bool failed() const { return failed_; }
+
+private:
+    void write_long(const char *s, std::size_t n);
+
+    FILE *fp_;
+    std::unique_ptr<char[]> buf_;
+    std::size_t len_ = 0;
+    bool failed_ = false;
+};
