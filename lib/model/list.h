@@ -43,6 +43,20 @@ inline void unlink(R *&head, R *&tail, R *r)
     r->next = r->prev = nullptr;
 }
 
+// Frees every record with release and leaves the list empty. One pass
+// along next: nothing is relinked on the way, since every record goes.
+template <class R, class Release>
+inline void free_all(R *&head, R *&tail, Release release)
+{
+    R *r = head;
+    head = tail = nullptr;
+    while (r) {
+        R *next = r->next;
+        release(r);
+        r = next;
+    }
+}
+
 // Records from the head along next.
 template <class R>
 inline int count(const R *head)

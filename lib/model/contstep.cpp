@@ -1,0 +1,207 @@
+#include "model/contstep.h"
+
+#include "model/list.h"
+#include "options/dataset_property.h"
+#include "options/tokenizer.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+CNcontstep *CNmake_contstep(double value)
+{
+    CNcontstep *C = new (std::nothrow) CNcontstep;
+    if (C) C->value = value;
+    return C;
+}
+
+void CNfree_contstep(CNcontstep *C)
+{
+    delete C;
+}
+
+CNcontstep *CNinsert_contstep(CNcontstep *&cstephead, CNcontstep *&csteptail, double value)
+{
+    // A NaN level compares unequal to everything and would break the
+    // ascending order the contouring relies on.
+    if (std::isnan(value)) return nullptr;
+
+    if (!cstephead || value < cstephead->value) {
+        CNcontstep *C = CNmake_contstep(value);
+        if (C) cnlist::link_head(cstephead, csteptail, C);
+        return C;
+    }
+    for (CNcontstep *S = cstephead; S; S = S->next) {
+        if (value == S->value) return nullptr;
+        if (!S->next || value < S->next->value) {
+            CNcontstep *C = CNmake_contstep(value);
+            if (C) cnlist::link_after(csteptail, S, C);
+            return C;
+        }
+    }
+    return nullptr;
+}
+
+void CNdelete_contstep(CNcontstep *&cstephead, CNcontstep *&csteptail, CNcontstep *C)
+{
+    if (!C) return;
+    cnlist::unlink(cstephead, csteptail, C);
+    delete C;
+}
+
+void CNdelete_contstep_list(CNcontstep *&cstephead, CNcontstep *&csteptail)
+{
+    cnlist::free_all(cstephead, csteptail, [](CNcontstep *r) { delete r; });
+}
+
+int CNcount_contsteps(CNcontstep *cstephead, CNcontstep *)
+{
+    return cnlist::count(cstephead);
+}
+
+void CNcopy_contstep_list(CNcontstep *&cstephead, CNcontstep *&csteptail, CNcontstep *srchead)
+{
+    // Copying a list onto itself leaves it as it is (deleting the
+    // destination first would free the source).
+    if (srchead && srchead == cstephead) return;
+    CNdelete_contstep_list(cstephead, csteptail);
+    for (CNcontstep *S = srchead; S; S = S->next) {
+        CNcontstep *C = CNinsert_contstep(cstephead, csteptail, S->value);
+        if (C) CNset_curve_property(&C->property, &S->property);
+    }
+}
+
+namespace {
+
+// The five drawing options a level takes from its specification.
+constexpr int step_options = CN_CV_LINEWIDTH | CN_CV_LINETYPE | CN_CV_LINECOLOR |
+                             CN_CV_MARKERTYPE | CN_CV_MARKERCOLOR;
+
+void apply_contstep_prop(CNcontstep *C, const CNcurve_property &cp)
+{
+    CNcurve_property &sp = C->property;
+    const int f = cp.flag;
+    if (f & CN_CV_LINEWIDTH) sp.linewidth = cp.linewidth;
+    if (f & CN_CV_LINETYPE) sp.linetype = cp.linetype;
+    if (f & CN_CV_LINECOLOR) sp.linecolor = cp.linecolor;
+    if (f & CN_CV_MARKERTYPE) sp.markertype = cp.markertype;
+    if (f & CN_CV_MARKERCOLOR) sp.markercolor = cp.markercolor;
+    sp.flag |= f & step_options;
+}
+
+} // namespace
+
+void CNparse_contstep_string(CNcontstep *&cstephead, CNcontstep *&csteptail, const char *spec)
+{
+    if (!spec) return;
+
+    // The specification is read as one option line «contours ...» of at most
+    // 999 characters. A longer one is refused whole: cutting it could split
+    // a number and add a level nobody asked for.
+    const std::size_t len = std::strlen(spec);
+    if (len > static_cast<std::size_t>(CN_MAX_CONTSTEP_SPEC)) {
+        std::fprintf(stderr,
+                     "Warning : Contour-step specification longer than %d characters ignored\n",
+                     CN_MAX_CONTSTEP_SPEC);
+        return;
+    }
+    std::string line = "contours ";
+    line.append(spec, len);
+    for (std::size_t k = 9; k < line.size(); ++k) {
+        char &c = line[k];
+        if (c == '(' || c == ')') c = ' ';
+        else c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+
+    CNwordtable argtbl(CN_MAX_WORDS), valtbl(CN_MAX_WORDS);
+    if (!CNparse_line(line.data(), CN_OPTION_LINE_MAX, argtbl, valtbl)) return;
+
+    // Curve options apply to every level of the specification, wherever
+    // they stand in it, so they are taken out first.
+    CNcurve_property cp;
+    for (int i = 0; i < argtbl.count();) {
+        int used = CNparse_curve_property(&cp, argtbl[i], valtbl[i], 0);
+        CNdownshift(used, i, argtbl, valtbl);
+    }
+
+    for (int i = 0; i < argtbl.count(); ++i) {
+        const char *key = argtbl[i];
+        if (key[0] == '\0' || std::strcmp(key, "\n") == 0) continue;
+        if (std::strcmp(key, "clear") == 0 || std::strcmp(key, "new") == 0) {
+            short clear = 0;
+            CNassign_boolean_keyword(&clear, valtbl[i], "clear", 0);
+            if (clear) CNdelete_contstep_list(cstephead, csteptail);
+        } else if (std::isalpha(static_cast<unsigned char>(key[0]))) {
+            std::fprintf(stderr, "Warning : Unrecognized contour-step keyword \"%s\"\n", key);
+        } else {
+            CNcontstep *C = CNinsert_contstep(cstephead, csteptail, std::atof(key));
+            if (C && cp.flag) apply_contstep_prop(C, cp);
+        }
+    }
+}
+
+void CNset_contstep_levels(CNcontstep *&cstephead, CNcontstep *&csteptail,
+                           CNdataset_property *dp)
+{
+    if (!dp || !(dp->flag & CN_DS_CONTOURS) || !dp->contours) return;
+    CNparse_contstep_string(cstephead, csteptail, dp->contours.c_str());
+    dp->contours = nullptr;
+    dp->stepmethod = CN_STEP_LEVELS;
+    dp->flag |= CN_DS_STEPMETHOD;
+}
+
+namespace {
+
+bool same_options(const CNcurve_property &a, const CNcurve_property &b)
+{
+    return a.flag == b.flag && a.linewidth == b.linewidth && a.linetype == b.linetype &&
+           a.linecolor == b.linecolor && a.markertype == b.markertype &&
+           a.markercolor == b.markercolor;
+}
+
+void append_option(std::string &out, const char *key, int v)
+{
+    char buf[48];
+    int len = std::snprintf(buf, sizeof buf, "%s=%d ", key, v);
+    out.append(buf, static_cast<std::size_t>(len));
+}
+
+// Levels written on one line at most. A line read back must fit the
+// 999-character specification and the 99-word table of the option reader:
+// 50 levels of at most 13 characters and a blank, with the five options,
+// stay well within both.
+constexpr int levels_per_line = 50;
+
+} // namespace
+
+void CNwrite_contsteps(std::string &out, CNcontstep *cstephead)
+{
+    CNcontstep *S = cstephead;
+    while (S) {
+        const CNcurve_property &p = S->property;
+        char buf[48];
+        int len = std::snprintf(buf, sizeof buf, "%% contours  = (%g ", S->value);
+        out.append(buf, static_cast<std::size_t>(len));
+        int n = 1;
+        CNcontstep *last = S;
+        while (last->next && n < levels_per_line && same_options(last->next->property, p)) {
+            last = last->next;
+            ++n;
+            len = std::snprintf(buf, sizeof buf, "%g ", last->value);
+            out.append(buf, static_cast<std::size_t>(len));
+        }
+        const CNcurve_property &lp = last->property;
+        if (lp.flag) {
+            if (lp.flag & CN_CV_LINEWIDTH) append_option(out, "lw", lp.linewidth);
+            if (lp.flag & CN_CV_LINETYPE) append_option(out, "lt", lp.linetype);
+            if (lp.flag & CN_CV_LINECOLOR) append_option(out, "lc", lp.linecolor);
+            if (lp.flag & CN_CV_MARKERTYPE) append_option(out, "mt", lp.markertype);
+            if (lp.flag & CN_CV_MARKERCOLOR) append_option(out, "mc", lp.markercolor);
+        }
+        out += ")\n";
+        S = last->next;
+    }
+}

@@ -1,0 +1,63 @@
+#include "model/point.h"
+
+#include "model/list.h"
+#include "model/pool.h"
+
+#include <cstdio>
+
+using PointPool = CNpool<CNpoint>;
+
+CNpoint *CNmake_point(double x, double y, double z, int ID)
+{
+    CNpoint *P = PointPool::make();
+    if (!P) return nullptr;
+    P->ID = ID;
+    P->x = x;
+    P->y = y;
+    P->z = z;
+    return P;
+}
+
+void CNfree_point(CNpoint *P)
+{
+    PointPool::release(P);
+}
+
+CNpoint *CNinsert_tailpoint(CNpoint *&pointhead, CNpoint *&pointtail,
+                            double x, double y, double z, int ID)
+{
+    CNpoint *P = CNmake_point(x, y, z, ID);
+    if (P) cnlist::link_tail(pointhead, pointtail, P);
+    return P;
+}
+
+CNpoint *CNinsert_headpoint(CNpoint *&pointhead, CNpoint *&pointtail,
+                            double x, double y, double z, int ID)
+{
+    CNpoint *P = CNmake_point(x, y, z, ID);
+    if (P) cnlist::link_head(pointhead, pointtail, P);
+    return P;
+}
+
+void CNdelete_point(CNpoint *&pointhead, CNpoint *&pointtail, CNpoint *P)
+{
+    if (!P) return;
+    cnlist::unlink(pointhead, pointtail, P);
+    PointPool::release(P);
+}
+
+void CNdelete_point_list(CNpoint *&pointhead, CNpoint *&pointtail)
+{
+    cnlist::free_all(pointhead, pointtail, [](CNpoint *r) { PointPool::release(r); });
+}
+
+int CNcount_points(CNpoint *pointhead, CNpoint *)
+{
+    return cnlist::count(pointhead);
+}
+
+void CNprint_point_list(CNpoint *pointhead, CNpoint *)
+{
+    for (CNpoint *P = pointhead; P; P = P->next)
+        std::printf("x= %10.5g y= %10.5g z= %10.5g\n", P->x, P->y, P->z);
+}
