@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 
 // An owned copy of a C string that may be null (a missing label is not the
@@ -35,11 +36,14 @@ private:
     {
         if (s) assign(s, std::strlen(s)); else p_.reset();
     }
+    // When memory is exhausted the string becomes null instead of throwing.
     void assign(const char *s, std::size_t n)
     {
-        std::unique_ptr<char[]> q(new char[n + 1]);
-        if (n) std::memcpy(q.get(), s, n);
-        q[n] = '\0';
+        std::unique_ptr<char[]> q(new (std::nothrow) char[n + 1]);
+        if (q) {
+            if (n) std::memcpy(q.get(), s, n);
+            q[n] = '\0';
+        }
         p_ = std::move(q);
     }
     std::unique_ptr<char[]> p_;

@@ -1,0 +1,348 @@
+#include "options/plotset_property.h"
+
+#include <cstdio>
+
+#include "options/format.h"
+#include "options/tokenizer.h"
+
+namespace {
+
+constexpr int B = CN_KEY_BOOLEAN;
+constexpr int I = CN_KEY_INTEGER;
+constexpr int D = CN_KEY_DOUBLE;
+constexpr int S = CN_KEY_STRING;
+
+// Searched in order; the id selects the item in CNparse_plotset_property.
+constexpr CNkeyword plotset_keywords[] = {
+    {"xlabel", 0, S, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"ylabel", 1, S, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"zlabel", 2, S, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"toplabel", 3, S, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"comment", 4, S, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"subtitle", 5, S, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"xflip", 6, B, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"yflip", 7, B, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"xabs", 8, B, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"yabs", 9, B, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"zabs", 10, B, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"xlog", 11, B, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"ylog", 12, B, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"zlog", 13, B, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"xticks", 14, I, 1, 1, 4, 1, 50, 0.0, 0.0, 0.0},
+    {"yticks", 15, I, 1, 1, 4, 1, 50, 0.0, 0.0, 0.0},
+    {"zticks", 16, I, 1, 1, 4, 1, 50, 0.0, 0.0, 0.0},
+    {"xautorange", 17, B, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"yautorange", 18, B, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"zautorange", 19, B, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"autorange", 20, B, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"grid", 21, B, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"equalscale", 22, B, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"fitpage", 23, B, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"xyratio", 24, D, 1, 1, 0, 0, 0, 0.75, 0.01, 4.0},
+    {"xscale", 25, D, 1, 0, 0, 0, 0, 1.0, 1e-99, 0.0},
+    {"yscale", 26, D, 1, 0, 0, 0, 0, 1.0, 1e-99, 0.0},
+    {"zscale", 27, D, 1, 0, 0, 0, 0, 1.0, 1e-99, 0.0},
+    {"overlay", 28, B, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"sidelabel", 29, B, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"vxmin", 30, D, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"vxmax", 31, D, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"vymin", 32, D, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"vymax", 33, D, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"vzmin", 34, D, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"vzmax", 35, D, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"xmin", 30, D, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"xmax", 31, D, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"ymin", 32, D, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"ymax", 33, D, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"zmin", 34, D, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+    {"zmax", 35, D, 0, 0, 0, 0, 0, 0.0, 0.0, 0.0},
+};
+
+const char *tf(short b)
+{
+    return b ? "TRUE" : "FALSE";
+}
+
+const char *text_or_null(const char *s)
+{
+    return s ? s : "(null)";
+}
+
+void append_label(std::string &out, const char *fmt, const CNstring &label)
+{
+    if (label) CNappend_printf(out, fmt, label.c_str());
+}
+
+} // namespace
+
+void CNset_default_plotset_property(CNplotset_property *pt)
+{
+    if (pt) *pt = CNplotset_property{};
+}
+
+void CNdelete_plotset_property_fields(CNplotset_property *pt)
+{
+    if (!pt) return;
+    pt->xlabel = nullptr;
+    pt->ylabel = nullptr;
+    pt->zlabel = nullptr;
+    pt->toplabel = nullptr;
+    pt->comment = nullptr;
+    pt->subtitle = nullptr;
+}
+
+int CNparse_plotset_property(CNplotset_property *pt, const char *keyword, const char *value,
+                             int verbose)
+{
+    if (!pt) return 0;
+    CNkeyvalue kv;
+    const CNkeyword *row = CNassign_table_keyword(plotset_keywords, keyword, value, verbose, kv);
+    if (!row) return 0;
+
+    auto label = [&](CNstring &field) {
+        if (kv.sval) field = std::move(kv.sval);
+        pt->flag |= CN_PS_LABELS;
+    };
+    auto boolean = [&](short &field, int bit) {
+        field = kv.bval;
+        pt->flag |= bit;
+    };
+    auto real = [&](double &field, int bit) {
+        field = kv.dval;
+        pt->flag |= bit;
+    };
+    // giving a tick count fixes that axis' range
+    auto ticks = [&](short &field, int bit, short &autorange, int autobit) {
+        field = static_cast<short>(kv.ival);
+        autorange = 0;
+        pt->flag |= bit | autobit;
+    };
+
+    switch (row->id) {
+    case 0: label(pt->xlabel); break;
+    case 1: label(pt->ylabel); break;
+    case 2: label(pt->zlabel); break;
+    case 3: label(pt->toplabel); break;
+    case 4: label(pt->comment); break;
+    case 5: label(pt->subtitle); break;
+    case 6: boolean(pt->xflip, CN_PS_XFLIP); break;
+    case 7: boolean(pt->yflip, CN_PS_YFLIP); break;
+    case 8: boolean(pt->xabs, CN_PS_XABS); break;
+    case 9: boolean(pt->yabs, CN_PS_YABS); break;
+    case 10: boolean(pt->zabs, CN_PS_ZABS); break;
+    case 11: boolean(pt->xlog, CN_PS_XLOG); break;
+    case 12: boolean(pt->ylog, CN_PS_YLOG); break;
+    case 13: boolean(pt->zlog, CN_PS_ZLOG); break;
+    case 14: ticks(pt->xticks, CN_PS_XTICKS, pt->xautorange, CN_PS_XAUTORANGE); break;
+    case 15: ticks(pt->yticks, CN_PS_YTICKS, pt->yautorange, CN_PS_YAUTORANGE); break;
+    case 16: ticks(pt->zticks, CN_PS_ZTICKS, pt->zautorange, CN_PS_ZAUTORANGE); break;
+    case 17: boolean(pt->xautorange, CN_PS_XAUTORANGE); break;
+    case 18: boolean(pt->yautorange, CN_PS_YAUTORANGE); break;
+    case 19: boolean(pt->zautorange, CN_PS_ZAUTORANGE); break;
+    case 20:
+        pt->xautorange = pt->yautorange = pt->zautorange = kv.bval;
+        pt->flag |= CN_PS_XAUTORANGE | CN_PS_YAUTORANGE | CN_PS_ZAUTORANGE;
+        break;
+    case 21: boolean(pt->grid, CN_PS_GRID); break;
+    // equal scaling and fitting the page exclude each other
+    case 22:
+        pt->equalscale = kv.bval;
+        pt->fitpage = !kv.bval;
+        pt->flag |= CN_PS_EQUALSCALE | CN_PS_FITPAGE;
+        break;
+    case 23:
+        pt->fitpage = kv.bval;
+        pt->equalscale = !kv.bval;
+        pt->flag |= CN_PS_EQUALSCALE | CN_PS_FITPAGE;
+        break;
+    // a fixed aspect ratio overrides both
+    case 24:
+        pt->xyratio = kv.dval;
+        pt->equalscale = 0;
+        pt->fitpage = 0;
+        pt->flag |= CN_PS_EQUALSCALE | CN_PS_FITPAGE | CN_PS_XYRATIO;
+        break;
+    case 25: real(pt->xscale, CN_PS_XSCALE); break;
+    case 26: real(pt->yscale, CN_PS_YSCALE); break;
+    case 27: real(pt->zscale, CN_PS_ZSCALE); break;
+    case 28: boolean(pt->overlay, CN_PS_OVERLAY); break;
+    case 29: boolean(pt->sidelabel, CN_PS_SIDELABEL); break;
+    case 30: real(pt->vxmin, CN_PS_VXMIN); break;
+    case 31: real(pt->vxmax, CN_PS_VXMAX); break;
+    case 32: real(pt->vymin, CN_PS_VYMIN); break;
+    case 33: real(pt->vymax, CN_PS_VYMAX); break;
+    case 34: real(pt->vzmin, CN_PS_VZMIN); break;
+    case 35: real(pt->vzmax, CN_PS_VZMAX); break;
+    default: break;
+    }
+    return 1;
+}
+
+void CNset_plotset_titles(CNplotset_property *dest, const CNplotset_property *src)
+{
+    if (!dest || !src) {
+        std::fprintf(stderr, "Error in CNset_plotset_titles() : Null plotset property!\n");
+        return;
+    }
+    if (!(src->flag & CN_PS_LABELS)) return;
+    auto copy = [](CNstring &d, const CNstring &s) {
+        if (s) d = s;
+    };
+    copy(dest->xlabel, src->xlabel);
+    copy(dest->ylabel, src->ylabel);
+    copy(dest->zlabel, src->zlabel);
+    copy(dest->toplabel, src->toplabel);
+    copy(dest->comment, src->comment);
+    copy(dest->subtitle, src->subtitle);
+}
+
+void CNset_plotset_property(CNplotset_property *dest, const CNplotset_property *src)
+{
+    if (!dest || !src) {
+        std::fprintf(stderr, "Error in CNset_plotset_property() : Null plotset property!\n");
+        return;
+    }
+    const int f = src->flag;
+    dest->flag |= f;
+    CNset_plotset_titles(dest, src);
+
+    auto copy = [f](auto &d, const auto &s, int bit) {
+        if (f & bit) d = s;
+    };
+    copy(dest->grid, src->grid, CN_PS_GRID);
+    copy(dest->xflip, src->xflip, CN_PS_XFLIP);
+    copy(dest->yflip, src->yflip, CN_PS_YFLIP);
+    copy(dest->xabs, src->xabs, CN_PS_XABS);
+    copy(dest->yabs, src->yabs, CN_PS_YABS);
+    copy(dest->zabs, src->zabs, CN_PS_ZABS);
+    copy(dest->xlog, src->xlog, CN_PS_XLOG);
+    copy(dest->ylog, src->ylog, CN_PS_YLOG);
+    copy(dest->zlog, src->zlog, CN_PS_ZLOG);
+    copy(dest->xticks, src->xticks, CN_PS_XTICKS);
+    copy(dest->yticks, src->yticks, CN_PS_YTICKS);
+    copy(dest->zticks, src->zticks, CN_PS_ZTICKS);
+    copy(dest->xautorange, src->xautorange, CN_PS_XAUTORANGE);
+    copy(dest->yautorange, src->yautorange, CN_PS_YAUTORANGE);
+    copy(dest->zautorange, src->zautorange, CN_PS_ZAUTORANGE);
+    copy(dest->equalscale, src->equalscale, CN_PS_EQUALSCALE);
+    copy(dest->fitpage, src->fitpage, CN_PS_FITPAGE);
+    copy(dest->xyratio, src->xyratio, CN_PS_XYRATIO);
+    copy(dest->xscale, src->xscale, CN_PS_XSCALE);
+    copy(dest->yscale, src->yscale, CN_PS_YSCALE);
+    copy(dest->zscale, src->zscale, CN_PS_ZSCALE);
+    copy(dest->overlay, src->overlay, CN_PS_OVERLAY);
+    copy(dest->sidelabel, src->sidelabel, CN_PS_SIDELABEL);
+    copy(dest->vxmin, src->vxmin, CN_PS_VXMIN);
+    copy(dest->vxmax, src->vxmax, CN_PS_VXMAX);
+    copy(dest->vymin, src->vymin, CN_PS_VYMIN);
+    copy(dest->vymax, src->vymax, CN_PS_VYMAX);
+    copy(dest->vzmin, src->vzmin, CN_PS_VZMIN);
+    copy(dest->vzmax, src->vzmax, CN_PS_VZMAX);
+
+    // the plot limits carry no flag and always follow the source
+    dest->pxmin = src->pxmin;
+    dest->pxmax = src->pxmax;
+    dest->pymin = src->pymin;
+    dest->pymax = src->pymax;
+    dest->pzmin = src->pzmin;
+    dest->pzmax = src->pzmax;
+}
+
+void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt)
+{
+    if (!pt) return;
+    const CNplotset_property def{};
+
+    // labels are written whenever present, without escaping
+    append_label(out, "%% xlabel    = \"%s\"\n", pt->xlabel);
+    append_label(out, "%% ylabel    = \"%s\"\n", pt->ylabel);
+    append_label(out, "%% zlabel    = \"%s\"\n", pt->zlabel);
+    append_label(out, "%% toplabel  = \"%s\"\n", pt->toplabel);
+    append_label(out, "%% comment   = \"%s\"\n", pt->comment);
+    append_label(out, "%% subtitle  = \"%s\"\n", pt->subtitle);
+
+    auto boolean = [&](const char *fmt, short v, short d) {
+        if (v != d) CNappend_printf(out, fmt, tf(v));
+    };
+    auto integer = [&](const char *fmt, short v, short d) {
+        if (v != d) CNappend_printf(out, fmt, static_cast<int>(v));
+    };
+    // exact comparison, so a NaN is always written
+    auto real = [&](const char *fmt, double v, double d) {
+        if (!(v == d)) CNappend_printf(out, fmt, v);
+    };
+    auto bound = [&](const char *fmt, double v, int bit) {
+        if (pt->flag & bit) CNappend_printf(out, fmt, v);
+    };
+
+    boolean("%% grid      = %s\n", pt->grid, def.grid);
+    boolean("%% xflip     = %s\n", pt->xflip, def.xflip);
+    boolean("%% yflip     = %s\n", pt->yflip, def.yflip);
+    boolean("%% xabs      = %s\n", pt->xabs, def.xabs);
+    boolean("%% yabs      = %s\n", pt->yabs, def.yabs);
+    boolean("%% zabs      = %s\n", pt->zabs, def.zabs);
+    boolean("%% xlog      = %s\n", pt->xlog, def.xlog);
+    boolean("%% ylog      = %s\n", pt->ylog, def.ylog);
+    boolean("%% zlog      = %s\n", pt->zlog, def.zlog);
+    integer("%% xticks    = %d\n", pt->xticks, def.xticks);
+    integer("%% yticks    = %d\n", pt->yticks, def.yticks);
+    integer("%% zticks    = %d\n", pt->zticks, def.zticks);
+    boolean("%% xautorange= %s\n", pt->xautorange, def.xautorange);
+    boolean("%% yautorange= %s\n", pt->yautorange, def.yautorange);
+    boolean("%% zautorange= %s\n", pt->zautorange, def.zautorange);
+    boolean("%% equalscale= %s\n", pt->equalscale, def.equalscale);
+    boolean("%% fitpage   = %s\n", pt->fitpage, def.fitpage);
+    real("%% xyratio   = %f\n", pt->xyratio, def.xyratio);
+    real("%% xscale    = %g\n", pt->xscale, def.xscale);
+    real("%% yscale    = %g\n", pt->yscale, def.yscale);
+    real("%% zscale    = %g\n", pt->zscale, def.zscale);
+    boolean("%% overlay   = %s\n", pt->overlay, def.overlay);
+    boolean("%% sidelabel = %s\n", pt->sidelabel, def.sidelabel);
+    bound("%% xmin      = %g\n", pt->vxmin, CN_PS_VXMIN);
+    bound("%% ymin      = %g\n", pt->vymin, CN_PS_VYMIN);
+    bound("%% zmin      = %g\n", pt->vzmin, CN_PS_VZMIN);
+    bound("%% xmax      = %g\n", pt->vxmax, CN_PS_VXMAX);
+    bound("%% ymax      = %g\n", pt->vymax, CN_PS_VYMAX);
+    bound("%% zmax      = %g\n", pt->vzmax, CN_PS_VZMAX);
+}
+
+void CNprint_plotset_property(const CNplotset_property *pt)
+{
+    if (!pt) return;
+    std::printf("flag      = %d\n", pt->flag);
+    std::printf("xlabel    = \"%s\"\n", text_or_null(pt->xlabel.c_str()));
+    std::printf("ylabel    = \"%s\"\n", text_or_null(pt->ylabel.c_str()));
+    std::printf("zlabel    = \"%s\"\n", text_or_null(pt->zlabel.c_str()));
+    std::printf("toplabel  = \"%s\"\n", text_or_null(pt->toplabel.c_str()));
+    std::printf("comment   = \"%s\"\n", text_or_null(pt->comment.c_str()));
+    std::printf("subtitle  = \"%s\"\n", text_or_null(pt->subtitle.c_str()));
+    std::printf("grid      = %s\n", tf(pt->grid));
+    std::printf("xflip     = %s\n", tf(pt->xflip));
+    std::printf("yflip     = %s\n", tf(pt->yflip));
+    std::printf("xabs      = %s\n", tf(pt->xabs));
+    std::printf("yabs      = %s\n", tf(pt->yabs));
+    std::printf("zabs      = %s\n", tf(pt->zabs));
+    std::printf("xlog      = %s\n", tf(pt->xlog));
+    std::printf("ylog      = %s\n", tf(pt->ylog));
+    std::printf("zlog      = %s\n", tf(pt->zlog));
+    std::printf("xticks    = %d\n", pt->xticks);
+    std::printf("yticks    = %d\n", pt->yticks);
+    std::printf("zticks    = %d\n", pt->zticks);
+    std::printf("xautorange= %s\n", tf(pt->xautorange));
+    std::printf("yautorange= %s\n", tf(pt->yautorange));
+    std::printf("zautorange= %s\n", tf(pt->zautorange));
+    std::printf("equalscale= %s\n", tf(pt->equalscale));
+    std::printf("fitpage   = %s\n", tf(pt->fitpage));
+    std::printf("xyratio   = %f\n", pt->xyratio);
+    std::printf("xscale    = %g\n", pt->xscale);
+    std::printf("yscale    = %g\n", pt->yscale);
+    std::printf("zscale    = %g\n", pt->zscale);
+    std::printf("overlay   = %s\n", tf(pt->overlay));
+    std::printf("sidelabel = %s\n", tf(pt->sidelabel));
+    std::printf("vxmin     = %g\n", pt->vxmin);
+    std::printf("vxmax     = %g\n", pt->vxmax);
+    std::printf("vymin     = %g\n", pt->vymin);
+    std::printf("vymax     = %g\n", pt->vymax);
+    std::printf("vzmin     = %g\n", pt->vzmin);
+    std::printf("vzmax     = %g\n", pt->vzmax);
+}
