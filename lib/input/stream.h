@@ -30,6 +30,8 @@ public:
     int getc() { return pos_ < end_ ? buf_[pos_++] : refill_getc(); }
     // Gives back the byte last read; END is ignored.
     void ungetc(int c);
+    // Next byte without consuming it, or END.
+    int peek() { return pos_ < end_ || refill() ? buf_[pos_] : END; }
     // Reads up to n raw bytes; returns the number read (short only at the
     // end of the input or on a read error).
     std::size_t read(void *dst, std::size_t n);
@@ -43,6 +45,8 @@ public:
     void consume(std::size_t n) { pos_ += n; }
 
     bool is_pipe() const { return child_ != 0; }
+    // The descriptor read (for status queries), or -1 for memory streams.
+    int fd_for_status() const { return fd_; }
     // Closes the descriptor and waits for the child, if any; returns the
     // child's exit status (0 for plain files and memory streams).
     int close();
@@ -50,6 +54,9 @@ public:
 private:
     CNstream() = default;
     int refill_getc();
+    // Reads more bytes after the buffer ran empty, keeping the last byte
+    // read in front so that ungetc() still works; false at the end.
+    bool refill();
 
     std::unique_ptr<unsigned char[]> buf_;
     std::size_t cap_ = 0;

@@ -1,0 +1,601 @@
+#include "input/stream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+// Bytes fetched by one read(2); one more byte in front of them keeps the last
+// byte of the previous fill so that a give-back always has room.
+constexpr std::size_t BUFFER_BYTES = std::size_t{1} << 17;
+// "uncompress -c " in front of the name; the whole command is held to the
+// 999 characters that the decompression command line has always allowed.
+constexpr std::size_t UNCOMPRESS_PREFIX = 14;
+constexpr std::size_t MAX_COMMAND = 999;
+
+bool is_space(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_xdigit(int c)
+{
+    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool is_alnum(int c)
+{
+    return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+int lower(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+// The text of one number as it is scanned; short numbers never touch the heap.
+class NumberText {
+public:
+    void add(int c)
+    {
+        if (len_ < sizeof small_) {
+            small_[len_++] = static_cast<char>(c);
+            return;
+        }
+        if (big_.empty())
+            big_.assign(small_, len_);
+        big_.push_back(static_cast<char>(c));
+        ++len_;
+    }
+    const char *begin() const { return big_.empty() ? small_ : big_.data(); }
+    const char *end() const { return begin() + len_; }
+    // NUL-terminated copy for strtod.
+    std::string str() const { return std::string(begin(), len_); }
+
+private:
+    char small_[96];
+    std::size_t len_ = 0;
+    std::string big_;
+};
+
+double convert(const NumberText &text, bool plain_decimal)
+{
+    if (plain_decimal) {
+        const char *first = text.begin();
+        if (*first == '+')
+            ++first;
+        double value = 0;
+        auto [ptr, ec] = std::from_chars(first, text.end(), value);
+        if (ec == std::errc() && ptr == text.end())
+            return value;
+    }
+    // hex floats, inf, nan and results out of range: strtod gives the values
+    // (infinity, zero, denormals) that the formatted input functions give
+    std::string s = text.str();
+    return std::strtod(s.c_str(), nullptr);
+}
+
+// Reads the longest text that is a number or could still become one, like
+// the "%lf" conversion of the formatted input functions: the character that
+// ended it is given back, everything before it stays consumed. Leading white
+// space (newlines too) is skipped without counting. Returns 1 with the value,
+// 0 when the text is no complete number, -1 at the end of the input before
+// any character other than white space.
+int scan_double(CNstream *fp, double *value)
+{
+    int c = fp->getc();
+    while (c != CNstream::END && is_space(c))
+        c = fp->getc();
+    if (c == CNstream::END)
+        return -1;
+
+    NumberText text;
+    if (c == '+' || c == '-') {
+        text.add(c);
+        c = fp->getc();
+    }
+
+    // spelled-out values: inf, infinity, nan, nan(chars)
+    auto match = [&](const char *word) {
+        for (; *word != '\0'; ++word) {
+            if (lower(c) != *word)
+                return false;
+            text.add(c);
+            c = fp->getc();
+        }
+        return true;
+    };
+    if (lower(c) == 'i') {
+        if (!match("inf") || (lower(c) == 'i' && !match("inity"))) {
+            fp->ungetc(c);
+            return 0;
+        }
+        fp->ungetc(c);
+        *value = convert(text, false);
+        return 1;
+    }
+    if (lower(c) == 'n') {
+        if (!match("nan")) {
+            fp->ungetc(c);
+            return 0;
+        }
+        if (c == '(') {
+            text.add(c);
+            c = fp->getc();
+            while (is_alnum(c) || c == '_') {
+                text.add(c);
+                c = fp->getc();
+            }
+            if (c != ')') {
+                fp->ungetc(c);
+                return 0;
+            }
+            text.add(c);
+            c = fp->getc();
+        }
+        fp->ungetc(c);
+        *value = convert(text, false);
+        return 1;
+    }
+
+    bool hex = false;
+    bool digits = false;
+    if (c == '0') {
+        text.add(c);
+        c = fp->getc();
+        digits = true;
+        if (c == 'x' || c == 'X') {
+            // "0x" still needs a hex digit to be a number
+            text.add(c);
+            c = fp->getc();
+            hex = true;
+            digits = false;
+        }
+    }
+    auto is_mantissa_digit = [hex](int ch) { return hex ? is_xdigit(ch) : is_digit(ch); };
+    while (is_mantissa_digit(c)) {
+        text.add(c);
+        c = fp->getc();
+        digits = true;
+    }
+    if (c == '.') {
+        text.add(c);
+        c = fp->getc();
+        while (is_mantissa_digit(c)) {
+            text.add(c);
+            c = fp->getc();
+            digits = true;
+        }
+    }
+    if (!digits) {
+        fp->ungetc(c);
+        return 0;
+    }
+    if (lower(c) == (hex ? 'p' : 'e')) {
+        text.add(c);
+        c = fp->getc();
+        if (c == '+' || c == '-') {
+            text.add(c);
+            c = fp->getc();
+        }
+        if (!is_digit(c)) {
+            fp->ungetc(c);
+            return 0;
+        }
+        while (is_digit(c)) {
+            text.add(c);
+            c = fp->getc();
+        }
+    }
+    fp->ungetc(c);
+    *value = convert(text, !hex);
+    return 1;
+}
+
+// Skips spaces, tabs, line ends and '#' comment lines in the stream, counting
+// the newlines; 1 when a significant character is next, -1 at the end.
+int skip_blanks(CNstream *fp, int *lineno)
+{
+    for (;;) {
+        int c = fp->getc();
+        if (c == CNstream::END)
+            return -1;
+        if (c == ' ' || c == '\t')
+            continue;
+        if (c == '\n' || (c == '\r' && fp->peek() == '\n')) {
+            if (c == '\r')
+                fp->getc();
+            ++*lineno;
+            continue;
+        }
+        if (c == '#') {
+            while ((c = fp->getc()) != CNstream::END && c != '\n') {
+            }
+            if (c == CNstream::END)
+                return -1;
+            ++*lineno;
+            continue;
+        }
+        fp->ungetc(c);
+        return 1;
+    }
+}
+
+// Shared body of CNread_header and CNread_option.
+int read_marked_line(CNstream *fp, int *lineno, char *line, int maxlen, int marker)
+{
+    if (skip_blanks(fp, lineno) == -1)
+        return -1;
+    int c = fp->getc();
+    if (c != marker) {
+        fp->ungetc(c);
+        return 0;
+    }
+    return CNget_uncommented_line(fp, line, lineno, maxlen) == -1 ? -1 : 1;
+}
+
+// Starts "uncompress -c NAME" with the name as one argument (no shell sees
+// it) and returns the read end of its output pipe, or -1.
+int spawn_uncompress(const char *filename, pid_t *child)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return -1;
+    }
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    char prog[] = "uncompress";
+    char opt[] = "-c";
+    std::string name(filename);
+    char *argv[] = {prog, opt, name.data(), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, prog, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        return -1;
+    }
+    *child = pid;
+    return fds[0];
+}
+
+} // namespace
+
+// --- CNstream -------------------------------------------------------------
+
+CNstream::~CNstream() { close(); }
+
+std::unique_ptr<CNstream> CNstream::from_string(std::string_view bytes)
+{
+    std::unique_ptr<CNstream> s(new CNstream);
+    s->cap_ = bytes.size() + 1;
+    s->buf_.reset(new unsigned char[s->cap_]);
+    s->buf_[0] = ' ';
+    if (!bytes.empty())
+        std::memcpy(s->buf_.get() + 1, bytes.data(), bytes.size());
+    s->pos_ = 1;
+    s->end_ = s->cap_;
+    s->memory_ = true;
+    s->at_end_ = true;
+    return s;
+}
+
+std::unique_ptr<CNstream> CNstream::from_fd(int fd, pid_t child)
+{
+    std::unique_ptr<CNstream> s(new CNstream);
+    s->cap_ = BUFFER_BYTES + 1;
+    s->buf_.reset(new unsigned char[s->cap_]);
+    s->buf_[0] = ' ';
+    s->pos_ = 1;
+    s->end_ = 1;
+    s->fd_ = fd;
+    s->child_ = child;
+    return s;
+}
+
+bool CNstream::refill()
+{
+    if (pos_ < end_)
+        return true;
+    if (at_end_ || fd_ < 0)
+        return false;
+    if (end_ > 1)
+        buf_[0] = buf_[end_ - 1];
+    ssize_t n;
+    do {
+        n = ::read(fd_, buf_.get() + 1, cap_ - 1);
+    } while (n < 0 && errno == EINTR);
+    pos_ = 1;
+    if (n <= 0) {
+        // a read error ends the input like the end of the file does
+        end_ = 1;
+        at_end_ = true;
+        return false;
+    }
+    end_ = 1 + static_cast<std::size_t>(n);
+    return true;
+}
+
+int CNstream::refill_getc() { return refill() ? buf_[pos_++] : END; }
+
+void CNstream::ungetc(int c)
+{
+    if (c == END || pos_ == 0)
+        return;
+    buf_[--pos_] = static_cast<unsigned char>(c);
+}
+
+bool CNstream::fill() { return refill(); }
+
+std::size_t CNstream::read(void *dst, std::size_t n)
+{
+    auto *out = static_cast<unsigned char *>(dst);
+    std::size_t done = 0;
+    while (done < n) {
+        if (pos_ == end_ && !at_end_ && fd_ >= 0 && n - done >= (cap_ - 1) / 2) {
+            // large reads go straight to the caller's memory
+            ssize_t r = ::read(fd_, out + done, n - done);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0) {
+                at_end_ = true;
+                break;
+            }
+            done += static_cast<std::size_t>(r);
+            buf_[0] = out[done - 1];
+            pos_ = end_ = 1;
+            continue;
+        }
+        if (!refill())
+            break;
+        std::size_t k = std::min(avail(), n - done);
+        std::memcpy(out + done, data(), k);
+        consume(k);
+        done += k;
+    }
+    return done;
+}
+
+int CNstream::close()
+{
+    int status = 0;
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    at_end_ = true;
+    pos_ = end_;
+    if (child_ > 0) {
+        int ws = 0;
+        pid_t r;
+        do {
+            r = ::waitpid(child_, &ws, 0);
+        } while (r < 0 && errno == EINTR);
+        if (r == child_)
+            status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+        child_ = -1;
+    }
+    return status;
+}
+
+// --- opening and closing ----------------------------------------------------
+
+int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe)
+{
+    *ispipe = 0;
+    fp.reset();
+    std::size_t len = std::strlen(filename);
+    if (len > 2 && filename[len - 2] == '.' && filename[len - 1] == 'Z') {
+        if (UNCOMPRESS_PREFIX + len > MAX_COMMAND) {
+            fprintf(stderr, "cat : couldn't open file %s\n", filename);
+            return 0;
+        }
+        pid_t child = 0;
+        int fd = spawn_uncompress(filename, &child);
+        if (fd >= 0) {
+            fp = CNstream::from_fd(fd, child);
+            *ispipe = 1;
+        }
+    } else {
+        int fd;
+        do {
+            fd = ::open(filename, O_RDONLY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0)
+            fp = CNstream::from_fd(fd, 0);
+    }
+    if (!fp) {
+        fprintf(stderr, "cat : couldn't open file %s\n", filename);
+        return 0;
+    }
+    struct stat st;
+    if (fstat(fp->fd_for_status(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fprintf(stderr, "cat : \"%s\" is a directory!\n", filename);
+        CNclose_file(fp, *ispipe);
+        return 0;
+    }
+    return 1;
+}
+
+void CNclose_file(std::unique_ptr<CNstream> &fp, int)
+{
+    // the stream knows whether a decompression command is behind it and
+    // waits for it, so no child is left behind whatever flag is passed
+    if (fp) {
+        fp->close();
+        fp.reset();
+    }
+}
+
+// --- lines ------------------------------------------------------------------
+
+int CNgetline(CNstream *fp, char *line, int *lineno, int maxlen)
+{
+    // room for at least one character, the newline and the NUL
+    if (maxlen < 3) {
+        if (maxlen > 0)
+            line[0] = '\0';
+        return -1;
+    }
+    const std::size_t limit = static_cast<std::size_t>(maxlen) - 2;
+    std::size_t i = 0;
+    int prev = ' ';
+    for (;;) {
+        // Copy in one go the run of buffered bytes that cannot end the line:
+        // up to the next newline, less a carriage return that may open a
+        // CRLF line end, and no more than fits.
+        if (i < limit && fp->fill()) {
+            const unsigned char *p = fp->data();
+            std::size_t w = std::min(fp->avail(), limit - i);
+            const void *nl = std::memchr(p, '\n', w);
+            std::size_t k = nl ? static_cast<std::size_t>(static_cast<const unsigned char *>(nl) - p) : w;
+            if (k > 0 && p[k - 1] == '\r')
+                --k;
+            if (k > 0) {
+                std::memcpy(line + i, p, k);
+                i += k;
+                prev = p[k - 1];
+                fp->consume(k);
+            }
+        }
+        int c = fp->getc();
+        if (c == CNstream::END) {
+            line[i] = '\0';
+            return -1;
+        }
+        // a carriage return right before a newline belongs to the line end
+        if (c == '\r' && fp->peek() == '\n') {
+            fp->getc();
+            c = '\n';
+        }
+        if (c == '\n') {
+            if (prev == '\\') {
+                // continued line: drop the backslash, join without separator
+                --i;
+                ++*lineno;
+                prev = c;
+                continue;
+            }
+            ++*lineno;
+            line[i++] = '\n';
+            line[i] = '\0';
+            return static_cast<int>(i);
+        }
+        if (i >= limit) {
+            // full: the next call starts with this character
+            fp->ungetc(c);
+            line[i++] = '\n';
+            line[i] = '\0';
+            return static_cast<int>(i);
+        }
+        line[i++] = static_cast<char>(c);
+        prev = c;
+    }
+}
+
+int CNuncomment_line(char *line, int maxlen)
+{
+    int i = 0;
+    for (; i < maxlen && line[i] != '\0'; ++i) {
+        if (line[i] == '#' && (i == 0 || line[i - 1] != '\\')) {
+            line[i] = '\0';
+            break;
+        }
+    }
+    return i;
+}
+
+int CNskip_blanks(char *line, int maxlen)
+{
+    if (maxlen <= 0)
+        return 0;
+    std::size_t len = strnlen(line, static_cast<std::size_t>(maxlen));
+    std::size_t n = 0;
+    while (n < len && (line[n] == ' ' || line[n] == '\t'))
+        ++n;
+    if (n > 0) {
+        std::memmove(line, line + n, len - n);
+        line[len - n] = '\0';
+    }
+    return static_cast<int>(len - n);
+}
+
+int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen)
+{
+    if (CNgetline(fp, line, lineno, maxlen) == -1)
+        return -1;
+    CNskip_blanks(line, maxlen);
+    return CNuncomment_line(line, maxlen);
+}
+
+int CNread_header(CNstream *fp, int *lineno, char *line, int maxlen)
+{
+    return read_marked_line(fp, lineno, line, maxlen, '$');
+}
+
+int CNread_option(CNstream *fp, int *lineno, char *line, int maxlen)
+{
+    return read_marked_line(fp, lineno, line, maxlen, '%');
+}
+
+// --- numbers and their messages --------------------------------------------
+
+int CNrd_dbl(CNstream *fp, double *value, int *lineno)
+{
+    if (skip_blanks(fp, lineno) == -1)
+        return -1;
+    for (;;) {
+        int r = scan_double(fp, value);
+        if (r == 1)
+            return 1;
+        if (r == -1) {
+            CNerr_message(0, *lineno);
+            return -1;
+        }
+        // not a number: the rest of the line is dropped, then try again
+        int c;
+        while ((c = fp->getc()) != CNstream::END && c != '\n') {
+        }
+        if (c == CNstream::END) {
+            CNerr_message(0, *lineno);
+            return -1;
+        }
+        ++*lineno;
+    }
+}
+
+void CNerr_message(int errcode, int lineno)
+{
+    switch (errcode) {
+    case 0:
+        fprintf(stderr, "Error: End-of-File encountered at line #%d\n", lineno);
+        break;
+    case 1:
+        fprintf(stderr, "Error: Plot Curves <= 0 at line #%d\n", lineno);
+        break;
+    case 2:
+        fprintf(stderr, "Error: Plot Points <= 0 at line #%d\n", lineno);
+        break;
+    case 4:
+        fprintf(stderr, "Error: Expecting xmin, xmax, etc. Stopped at line #%d\n", lineno);
+        break;
+    case 5:
+        fprintf(stderr, "Error: Expecting nx, ny. Stopped at line #%d\n", lineno);
+        break;
+    default:
+        fprintf(stderr, "Error: Incorrect Format! Stopped at line #%d\n", lineno);
+        break;
+    }
+}

@@ -1,0 +1,355 @@
+// Opening plain files, directories and .Z files read through the
+// decompression command, and the buffered stream under all of them.
+#include "input/stream.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <dirent.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char PACKED_TEXT[] =
+    "$ DATA=CURVE2D NAME=\"packed\"\n"
+    "% linelabel=\"first\"\n"
+    "0 0\n1 1.5\n2 4\n\n"
+    "% linelabel=\"second\"\n"
+    "0 3\n1 2\n2 1\n";
+
+// The fixtures sit beside this file.
+fs::path data_dir() { return fs::path(__FILE__).parent_path() / "data"; }
+
+std::string slurp(CNstream *fp)
+{
+    std::string s;
+    while (fp->fill()) {
+        s.append(reinterpret_cast<const char *>(fp->data()), fp->avail());
+        fp->consume(fp->avail());
+    }
+    return s;
+}
+
+void write_file(const fs::path &p, const std::string &bytes)
+{
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+std::vector<std::string> names_in(const fs::path &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every test runs in a scratch directory of its own, so that relative names
+// (and anything a shell might create) land there.
+class OpenFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/stream_open_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        old_ = fs::current_path();
+        fs::current_path(dir_);
+    }
+    void TearDown() override
+    {
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    fs::path dir_;
+    fs::path old_;
+};
+
+TEST_F(OpenFile, PlainFilesByName)
+{
+    // only a name longer than two characters ending in exactly ".Z" is packed
+    for (const char *name : {"data.z", "x.Zip", ".Z", "plain"}) {
+        SCOPED_TRACE(name);
+        write_file(name, "text of " + std::string(name) + "\n");
+        std::unique_ptr<CNstream> fp;
+        int ispipe = 7;
+        ASSERT_EQ(CNopen_file(name, fp, &ispipe), 1);
+        ASSERT_TRUE(fp);
+        EXPECT_EQ(ispipe, 0);
+        EXPECT_FALSE(fp->is_pipe());
+        EXPECT_EQ(slurp(fp.get()), "text of " + std::string(name) + "\n");
+        CNclose_file(fp, ispipe);
+        EXPECT_FALSE(fp);
+    }
+}
+
+TEST_F(OpenFile, PackedFileThroughThePipe)
+{
+    fs::copy_file(data_dir() / "packed.qox.Z", "packed.qox.Z");
+    std::unique_ptr<CNstream> fp;
+    int ispipe = 0;
+    ASSERT_EQ(CNopen_file("packed.qox.Z", fp, &ispipe), 1);
+    EXPECT_EQ(ispipe, 1);
+    EXPECT_TRUE(fp->is_pipe());
+    char line[100];
+    int lineno = 0;
+    ASSERT_EQ(CNread_header(fp.get(), &lineno, line, sizeof line), 1);
+    EXPECT_STREQ(line, "DATA=CURVE2D NAME=\"packed\"\n");
+    EXPECT_EQ(slurp(fp.get()), std::string(PACKED_TEXT).substr(29));
+    // the command is waited for: its exit status comes back on close
+    EXPECT_EQ(fp->close(), 0);
+    CNclose_file(fp, ispipe);
+    EXPECT_FALSE(fp);
+}
+
+TEST_F(OpenFile, NameReachesTheCommandUntouched)
+{
+    // Names a shell would act on; the file must be read under exactly this
+    // name and nothing else may appear in the directory.
+    const std::vector<std::string> names = {
+        "a;touch pwned1;b.Z",
+        "$(touch pwned2).Z",
+        "`touch pwned3`.Z",
+        "it's \"quoted\" & spaced | x > y.Z",
+    };
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name);
+        fs::copy_file(data_dir() / "packed.qox.Z", name);
+        std::unique_ptr<CNstream> fp;
+        int ispipe = 0;
+        ASSERT_EQ(CNopen_file(name.c_str(), fp, &ispipe), 1);
+        EXPECT_EQ(ispipe, 1);
+        EXPECT_EQ(slurp(fp.get()), PACKED_TEXT);
+        EXPECT_EQ(fp->close(), 0);
+        CNclose_file(fp, ispipe);
+        EXPECT_EQ(names_in(dir_), std::vector<std::string>{name});
+        fs::remove(name);
+    }
+}
+
+TEST_F(OpenFile, MissingPackedFileRunsNoShell)
+{
+    // The command starts and fails on its own; the stream is empty and no
+    // shell ever saw the name.
+    const std::string name = "gone;touch pwned;$(touch pwned2) 'q\".Z";
+    std::unique_ptr<CNstream> fp;
+    int ispipe = 0;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(CNopen_file(name.c_str(), fp, &ispipe), 1);
+    EXPECT_EQ(slurp(fp.get()), "");
+    EXPECT_NE(fp->close(), 0);
+    CNclose_file(fp, ispipe);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(name), std::string::npos) << err;
+    EXPECT_TRUE(names_in(dir_).empty());
+}
+
+TEST_F(OpenFile, CommandLengthIsBounded)
+{
+    // "uncompress -c " and the name make at most 999 characters
+    const std::string fits = std::string(985 - 2, 'n') + ".Z";
+    const std::string too_long = std::string(986 - 2, 'n') + ".Z";
+    std::unique_ptr<CNstream> fp;
+    int ispipe = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CNopen_file(fits.c_str(), fp, &ispipe), 1);
+    EXPECT_EQ(ispipe, 1);
+    CNclose_file(fp, ispipe);
+    testing::internal::GetCapturedStderr();
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CNopen_file(too_long.c_str(), fp, &ispipe), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "cat : couldn't open file " + too_long + "\n");
+    EXPECT_FALSE(fp);
+}
+
+TEST_F(OpenFile, RefusedInputs)
+{
+    fs::create_directory("adir");
+    fs::create_directory("packed.Z");
+    struct Row {
+        const char *name;
+        const char *message;
+    };
+    const Row rows[] = {
+        {"adir", "cat : \"adir\" is a directory!\n"},
+        {"missing.qox", "cat : couldn't open file missing.qox\n"},
+        {"", "cat : couldn't open file \n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CNstream> fp;
+        int ispipe = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(CNopen_file(row.name, fp, &ispipe), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.message);
+        EXPECT_FALSE(fp);
+    }
+    // a directory behind a .Z name is the command's to refuse: it says so
+    // itself and the stream is empty
+    std::unique_ptr<CNstream> fp;
+    int ispipe = 0;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(CNopen_file("packed.Z", fp, &ispipe), 1);
+    EXPECT_EQ(slurp(fp.get()), "");
+    CNclose_file(fp, ispipe);
+    testing::internal::GetCapturedStderr();
+}
+
+// A text of many CRLF and LF lines of every length around the buffer size,
+// so that line ends, carriage returns and continuations fall on every kind
+// of refill boundary.
+std::string long_text(std::vector<std::string> &lines)
+{
+    std::string text;
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    while (text.size() < 600000) {
+        std::size_t len = next() % 400;
+        std::string body;
+        for (std::size_t k = 0; k < len; ++k)
+            body.push_back(static_cast<char>('a' + next() % 26));
+        if (next() % 7 == 0 && !body.empty()) {
+            // continued over two physical lines
+            std::size_t cut = next() % body.size();
+            text += body.substr(0, cut) + "\\\r\n" + body.substr(cut);
+        } else {
+            text += body;
+        }
+        text += next() % 2 ? "\r\n" : "\n";
+        lines.push_back(body + "\n");
+    }
+    return text;
+}
+
+void expect_lines(CNstream *fp, const std::vector<std::string> &lines)
+{
+    std::vector<char> buf(5120);
+    int lineno = 0;
+    std::size_t n = 0;
+    int r;
+    while ((r = CNgetline(fp, buf.data(), &lineno, static_cast<int>(buf.size()))) != -1) {
+        ASSERT_LT(n, lines.size());
+        ASSERT_EQ(std::string(buf.data(), static_cast<std::size_t>(r)), lines[n]) << "line " << n;
+        ++n;
+    }
+    EXPECT_EQ(n, lines.size());
+}
+
+TEST_F(OpenFile, LongFileReadsLineByLine)
+{
+    std::vector<std::string> lines;
+    write_file("long.qox", long_text(lines));
+    std::unique_ptr<CNstream> fp;
+    int ispipe = 0;
+    ASSERT_EQ(CNopen_file("long.qox", fp, &ispipe), 1);
+    expect_lines(fp.get(), lines);
+    CNclose_file(fp, ispipe);
+}
+
+TEST(CNstream, PipeDeliversEveryLine)
+{
+    // writes of odd sizes make reads end at arbitrary places
+    std::vector<std::string> lines;
+    const std::string text = long_text(lines);
+    // a failed check stops reading early: the writer then gets EPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::thread writer([&] {
+        std::size_t off = 0, step = 1;
+        while (off < text.size()) {
+            std::size_t n = std::min(step, text.size() - off);
+            ssize_t w = write(fds[1], text.data() + off, n);
+            if (w <= 0)
+                break;
+            off += static_cast<std::size_t>(w);
+            step = step * 3 % 70001 + 1;
+        }
+        close(fds[1]);
+    });
+    auto fp = CNstream::from_fd(fds[0], 0);
+    expect_lines(fp.get(), lines);
+    fp->close();
+    writer.join();
+}
+
+TEST(CNstream, RawReadsMixWithCharacters)
+{
+    std::string bytes(400000, '\0');
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        bytes[k] = static_cast<char>(k * 7 % 251);
+    char tmpl[] = "/tmp/stream_raw_XXXXXX";
+    int fd = mkstemp(tmpl);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    lseek(fd, 0, SEEK_SET);
+    unlink(tmpl);
+
+    auto check = [&](std::unique_ptr<CNstream> fp) {
+        std::string got;
+        int c = fp->getc();
+        got.push_back(static_cast<char>(c));
+        std::string big(250000, '\0');
+        ASSERT_EQ(fp->read(big.data(), big.size()), big.size());
+        got += big;
+        // give-back after a raw read, and peek
+        c = fp->getc();
+        fp->ungetc(c);
+        EXPECT_EQ(fp->peek(), c);
+        std::string small(10, '\0');
+        ASSERT_EQ(fp->read(small.data(), small.size()), small.size());
+        got += small;
+        std::string rest(bytes.size(), '\0');
+        rest.resize(fp->read(rest.data(), rest.size()));
+        got += rest;
+        EXPECT_EQ(fp->getc(), CNstream::END);
+        EXPECT_EQ(got.size(), bytes.size());
+        EXPECT_TRUE(got == bytes);
+    };
+    check(CNstream::from_fd(fd, 0));
+    check(CNstream::from_string(bytes));
+}
+
+TEST(CNstream, GiveBackAcrossRefills)
+{
+    // every byte read, given back and read again, over a pipe whose reads
+    // end after every single byte
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::thread writer([&] {
+        for (char ch : std::string("ab\r\ncd")) {
+            ASSERT_EQ(write(fds[1], &ch, 1), 1);
+            usleep(1000);
+        }
+        close(fds[1]);
+    });
+    auto fp = CNstream::from_fd(fds[0], 0);
+    std::string got;
+    for (int c = fp->getc(); c != CNstream::END; c = fp->getc()) {
+        fp->ungetc(c);
+        ASSERT_EQ(fp->getc(), c);
+        got.push_back(static_cast<char>(c));
+        // a peek that has to wait for the next byte keeps the give-back
+        fp->peek();
+        fp->ungetc(c);
+        ASSERT_EQ(fp->getc(), c);
+    }
+    EXPECT_EQ(got, "ab\r\ncd");
+    writer.join();
+}
+
+} // namespace
