@@ -13,3 +13,28 @@ int CNwrite_kelvaro(const char *filename, FILE *fp, int source,
                     CNdataset *datahead, CNdataset *datatail,
                     CNdslist *&dsetlisthead, CNdslist *&dsetlisttail,
                     int binary, int verbose);
+// Creates or truncates the file and writes the list into it; 0 or -1 as above.
+int CNwrite_kelvaro_to_file(const char *filename,
+                            CNdataset *datahead, CNdataset *datatail,
+                            CNdslist *&dsetlisthead, CNdslist *&dsetlisttail,
+                            int binary, int verbose);
+// Writes the list onto an open stream, which stays open; 0 or -1 as above.
+int CNwrite_kelvaro_to_pipe(FILE *fp,
+                            CNdataset *datahead, CNdataset *datatail,
+                            CNdslist *&dsetlisthead, CNdslist *&dsetlisttail,
+                            int binary, int verbose);
+// Writes the header, every block and the end line onto fp, without any
+// message about the stream itself; 0 when every byte reached the stream
+// (flushed), -1 when a write failed.
+int CNwrite_kelvaro_data(FILE *fp,
+                         CNdataset *datahead, CNdataset *datatail,
+                         CNdslist *&dsetlisthead, CNdslist *&dsetlisttail,
+                         int binary, int verbose);
+
+// The machine's host name in name (at most len - 1 characters), or "unknown".
+void CNget_hostname(char *name, int len);
+// The operating system's name as uname reports it, or "unknown".
+void CNget_sysname(char *name, int len);
+// The local time in the 24-character form "Mon Dec 21 10:48:36 2026"
+// (at most len - 1 characters), or "unknown".
+void CNget_localtime(char *date, int len);

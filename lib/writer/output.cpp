@@ -1,6 +1,5 @@
 #include "writer/output.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -111,19 +110,6 @@ CNoutput::~CNoutput()
     // finish() is the checked path; this only keeps bytes from being lost
     // when a caller returns early.
     if (len_) flush();
-}
-
-void CNoutput::put_binary_double(double v)
-{
-    auto bits = std::bit_cast<std::uint64_t>(v);
-    if constexpr (std::endian::native == std::endian::big) {
-        std::uint64_t r = 0;
-        for (int i = 0; i < 8; ++i) { r = (r << 8) | (bits & 0xff); bits >>= 8; }
-        bits = r;
-    }
-    char *q = reserve(sizeof bits);
-    std::memcpy(q, &bits, sizeof bits);
-    commit(q + sizeof bits);
 }
 
 bool CNoutput::flush()

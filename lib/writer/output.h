@@ -2,7 +2,9 @@
 // write checked, numbers formatted byte for byte as printf's "%g" and "%d".
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -17,6 +19,19 @@ constexpr std::size_t CN_NUMBER_ROOM = 24;
 char *CNformat_double(char *p, double v);
 // Writes v as printf("%d", v) would; returns the end of the text.
 char *CNformat_int(char *p, int v);
+
+// Stores the 8 bytes of v at p in little-endian order; returns p + 8.
+inline char *CNstore_le_double(char *p, double v)
+{
+    auto bits = std::bit_cast<std::uint64_t>(v);
+    if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t r = 0;
+        for (int i = 0; i < 8; ++i) { r = (r << 8) | (bits & 0xff); bits >>= 8; }
+        bits = r;
+    }
+    std::memcpy(p, &bits, sizeof bits);
+    return p + sizeof bits;
+}
 
 // A sink that collects bytes in one buffer and hands them to the stream in
 // large blocks. After the first failed write it keeps accepting bytes but
@@ -48,7 +63,7 @@ public:
     void put_double(double v) { commit(CNformat_double(reserve(CN_NUMBER_ROOM), v)); }
     void put_int(int v) { commit(CNformat_int(reserve(CN_NUMBER_ROOM), v)); }
     // Appends the 8 bytes of v in little-endian order.
-    void put_binary_double(double v);
+    void put_binary_double(double v) { commit(CNstore_le_double(reserve(8), v)); }
 
     // Room for at least n bytes (n <= CAPACITY) at the returned cursor;
     // commit() takes the cursor past what was written there.

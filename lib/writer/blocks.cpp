@@ -1,0 +1,283 @@
+// Block writers for curves, rectangular and 4D grids, contour polygons and
+// vectors.
+#include "writer/blocks.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "model/dataset.h"
+
+namespace {
+
+// Values per reserve() in the binary loops: one buffer check per batch
+// instead of one per value.
+constexpr std::size_t binary_batch = 512;
+
+// Prints the binary-write message when the output failed while the array
+// just written was going out.
+void note_binary_failure(const CNoutput &out, bool failed_before)
+{
+    if (!failed_before && out.failed())
+        std::fprintf(stderr, "   ***Binary write error of data array!\n");
+}
+
+// One binary array: the given field of every record of a list, in order.
+template <class R>
+void write_list_array(CNoutput &out, const R *head, double R::*field)
+{
+    bool failed_before = out.failed();
+    const R *r = head;
+    while (r) {
+        char *p = out.reserve(binary_batch * sizeof(double));
+        for (std::size_t k = 0; k < binary_batch && r; ++k, r = r->next) {
+            p = CNstore_le_double(p, r->*field);
+        }
+        out.commit(p);
+    }
+    note_binary_failure(out, failed_before);
+}
+
+// One binary array from a block of doubles.
+void write_double_array(CNoutput &out, const double *a, int n)
+{
+    bool failed_before = out.failed();
+    for (int i = 0; i < n;) {
+        char *p = out.reserve(binary_batch * sizeof(double));
+        for (std::size_t k = 0; k < binary_batch && i < n; ++k, ++i) {
+            p = CNstore_le_double(p, a[i]);
+        }
+        out.commit(p);
+    }
+    note_binary_failure(out, failed_before);
+}
+
+// The values of one grid section: text rows of five ("%g " each, a newline
+// after every fifth) or an announced binary array. A missing array counts
+// as empty. The section's closing newline is the caller's.
+void write_values(CNoutput &out, const double *a, int n, int binary)
+{
+    if (!a || n <= 0) return;
+    if (binary) {
+        out.write("% BINARY=True\n");
+        write_double_array(out, a, n);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        char *p = out.reserve(CN_NUMBER_ROOM + 2);
+        p = CNformat_double(p, a[i]);
+        *p++ = ' ';
+        if ((i + 1) % 5 == 0) *p++ = '\n';
+        out.commit(p);
+    }
+}
+
+// "% NX=%d", "% XGRID", the values and the closing newline of one axis.
+void write_axis(CNoutput &out, char axis, const double *a, int n, int binary)
+{
+    char *p = out.reserve(CN_NUMBER_ROOM + 32);
+    *p++ = '%';
+    *p++ = ' ';
+    *p++ = 'N';
+    *p++ = axis;
+    *p++ = '=';
+    p = CNformat_int(p, n);
+    *p++ = '\n';
+    out.commit(p);
+    out.write("% ");
+    out.put(axis);
+    out.write("GRID\n");
+    write_values(out, a, n, binary);
+    out.put('\n');
+}
+
+void write_node_line(CNoutput &out, const CNnode *nd)
+{
+    char *p = out.reserve(3 * CN_NUMBER_ROOM + 4);
+    p = CNformat_double(p, nd->coord->x);
+    *p++ = ' ';
+    p = CNformat_double(p, nd->coord->y);
+    *p++ = ' ';
+    p = CNformat_double(p, nd->t);
+    *p++ = '\n';
+    out.commit(p);
+}
+
+bool has_point(const CNnode *nd) { return nd && nd->coord; }
+
+}  // namespace
+
+void write_curve_data(CNoutput &out, CNdataset *ds, const std::string &name,
+                      const char *type, int binary, int verbose, int twoD)
+{
+    if (!ds->curvehead) {
+        std::fprintf(stderr, "Error : No curves in the %s dataset!\n", type);
+        return;
+    }
+    CNwrite_block_head(out, ds, name, type);
+    std::string text;
+    if (ds->annothead) {
+        CNwrite_annotations(text, ds->annothead);
+        out.write(text);
+    }
+
+    int npoints = 0, ncurves = 0;
+    for (CNcurve *C = ds->curvehead; C; C = C->next) {
+        if (!C->pointhead) continue;  // an empty curve leaves no trace
+        ++ncurves;
+        out.put('\n');
+        text.clear();
+        CNwrite_curve_options(text, &C->property);
+        out.write(text);
+        if (binary) {
+            int n = CNcount_points(C->pointhead, C->pointtail);
+            npoints += n;
+            char *p = out.reserve(CN_NUMBER_ROOM + 32);
+            static constexpr char announce[] = "% BINARY=True npts=";
+            std::memcpy(p, announce, sizeof announce - 1);
+            p = CNformat_int(p + sizeof announce - 1, n);
+            *p++ = '\n';
+            out.commit(p);
+            write_list_array(out, C->pointhead, &CNpoint::x);
+            write_list_array(out, C->pointhead, &CNpoint::y);
+            if (!twoD) write_list_array(out, C->pointhead, &CNpoint::z);
+        } else {
+            for (const CNpoint *P = C->pointhead; P; P = P->next) {
+                char *p = out.reserve(4 * CN_NUMBER_ROOM + 4);
+                p = CNformat_double(p, P->x);
+                *p++ = ' ';
+                p = CNformat_double(p, P->y);
+                *p++ = ' ';
+                if (!twoD) {
+                    p = CNformat_double(p, P->z);
+                    *p++ = ' ';
+                }
+                p = CNformat_int(p, P->ID);
+                *p++ = '\n';
+                out.commit(p);
+                ++npoints;
+            }
+        }
+    }
+    out.put('\n');
+    if (verbose)
+        std::printf("   Printed %s data with %d points in %d curves\n", type, npoints, ncurves);
+}
+
+void write_gdcontour_data(CNoutput &out, CNdataset *ds, const std::string &name,
+                          const char *type, int binary, int verbose)
+{
+    const CNgrid4D *g = ds->grid.get();
+    if (!g) {
+        std::fprintf(stderr, "Error : Couldn't find rectangular grid for the %s dataset!\n", type);
+        return;
+    }
+    CNwrite_block_head(out, ds, name, type);
+    write_axis(out, 'X', g->xarray, g->nx, binary);
+    write_axis(out, 'Y', g->yarray, g->ny, binary);
+    out.write("# z-array\n");
+    write_values(out, g->zarray, g->nz, binary);
+    out.write("\n\n");
+    if (verbose)
+        std::printf("   Printed %s data with %d x %d grid-points \n", type, g->nx, g->ny);
+}
+
+void write_cvcontour_data(CNoutput &out, CNdataset *ds, const std::string &name,
+                          const char *type, int, int verbose)
+{
+    if (!ds->triahead && !ds->recthead) {
+        std::fprintf(stderr, "Error : No triangles/rectangles in the %s dataset!\n", type);
+        return;
+    }
+    CNwrite_block_head(out, ds, name, type);
+    int ntrias = 0, nrects = 0;
+    for (const CNtria *T = ds->triahead; T; T = T->next) {
+        // An element with a node or point missing has nothing to write.
+        if (!has_point(T->node1) || !has_point(T->node2) || !has_point(T->node3)) continue;
+        out.put('\n');
+        write_node_line(out, T->node1);
+        write_node_line(out, T->node2);
+        write_node_line(out, T->node3);
+        ++ntrias;
+    }
+    for (const CNrect *R = ds->recthead; R; R = R->next) {
+        if (!has_point(R->node1) || !has_point(R->node2) || !has_point(R->node3) ||
+            !has_point(R->node4))
+            continue;
+        out.put('\n');
+        write_node_line(out, R->node1);
+        write_node_line(out, R->node2);
+        write_node_line(out, R->node3);
+        write_node_line(out, R->node4);
+        ++nrects;
+    }
+    out.put('\n');
+    if (verbose)
+        std::printf("   Printed %s data with %d trias %d rects\n", type, ntrias, nrects);
+}
+
+void write_grid4D_data(CNoutput &out, CNdataset *ds, const std::string &name,
+                       const char *type, int binary, int verbose)
+{
+    const CNgrid4D *g = ds->grid.get();
+    if (!g) {
+        std::fprintf(stderr, "Error : No 4D grid in the %s dataset!\n", type);
+        return;
+    }
+    CNwrite_block_head(out, ds, name, type);
+    write_axis(out, 'X', g->xarray, g->nx, binary);
+    write_axis(out, 'Y', g->yarray, g->ny, binary);
+    write_axis(out, 'Z', g->zarray, g->nz, binary);
+    out.write("# t-array\n");
+    write_values(out, g->tarray, g->nt, binary);
+    out.write("\n\n");
+    if (verbose)
+        std::printf("   Printed %s data with %d x %d x %d grid-points\n", type, g->nx,
+                    g->ny, g->nz);
+}
+
+void write_vector_data(CNoutput &out, CNdataset *ds, const std::string &name,
+                       const char *type, int binary, int verbose)
+{
+    const CNvectorbox *vb = ds->vecbox.get();
+    int n = vb ? CNcount_vectors(vb->vectorhead, vb->vectortail) : 0;
+    if (n == 0) {
+        std::fprintf(stderr, "Error : No vectors in the %s dataset!\n", type);
+        return;
+    }
+    CNwrite_block_head(out, ds, name, type);
+    if (binary) {
+        char *p = out.reserve(CN_NUMBER_ROOM + 32);
+        static constexpr char announce[] = "% BINARY=True npts=";
+        std::memcpy(p, announce, sizeof announce - 1);
+        p = CNformat_int(p + sizeof announce - 1, n);
+        *p++ = '\n';
+        out.commit(p);
+        write_list_array(out, vb->vectorhead, &CNvector::x);
+        write_list_array(out, vb->vectorhead, &CNvector::y);
+        write_list_array(out, vb->vectorhead, &CNvector::z);
+        write_list_array(out, vb->vectorhead, &CNvector::vx);
+        write_list_array(out, vb->vectorhead, &CNvector::vy);
+        write_list_array(out, vb->vectorhead, &CNvector::vz);
+    } else {
+        for (const CNvector *V = vb->vectorhead; V; V = V->next) {
+            char *p = out.reserve(6 * CN_NUMBER_ROOM + 8);
+            p = CNformat_double(p, V->x);
+            *p++ = ' ';
+            p = CNformat_double(p, V->y);
+            *p++ = ' ';
+            p = CNformat_double(p, V->z);
+            *p++ = ' ';
+            *p++ = ' ';
+            p = CNformat_double(p, V->vx);
+            *p++ = ' ';
+            p = CNformat_double(p, V->vy);
+            *p++ = ' ';
+            p = CNformat_double(p, V->vz);
+            *p++ = '\n';
+            out.commit(p);
+        }
+    }
+    out.put('\n');
+    if (verbose) std::printf("   Printed %s data with %d vectors\n", type, n);
+}

@@ -1,0 +1,49 @@
+// Block writers of the QOX writer: the block head shared by every block and
+// one body writer per data type. Used by the writer's driver and its tests;
+// programs go through CNwrite_kelvaro.
+#pragma once
+
+#include <string>
+
+#include "writer/output.h"
+
+struct CNdataset;
+struct CNdslist;
+
+// The NAME written for a dataset: its label, or empty when the label is
+// null, equals the base name of its origin, or is that base name followed by
+// "." and decimal digits (the names readers make up for unnamed blocks).
+std::string CNdataset_name(const CNdataset *ds);
+
+// "$ DATA=type" with NAME="name" when name is not empty, then the options.
+void CNwrite_block_head(CNoutput &out, CNdataset *ds, const std::string &name,
+                        const char *type);
+// The option part of a block head: view, plotset and dataset options, and
+// the contour levels when they were given explicitly.
+void CNwrite_block_options(CNoutput &out, CNdataset *ds);
+
+// Fills the prepared list (emptied first) with the datasets of the caller's
+// list, followed by every mesh of the chain with the datasets that show its
+// quantities. Marks the caller's cells through their flag.
+void modify_dataset_list(CNdataset *datahead, CNdataset *datatail,
+                         CNdslist *dslisthead, CNdslist *dslisttail,
+                         CNdslist *&newhead, CNdslist *&newtail, int verbose);
+
+// Body writers; each begins with the block head. A dataset without the data
+// its type needs gets a message on stderr and nothing is written.
+void write_curve_data(CNoutput &out, CNdataset *ds, const std::string &name,
+                      const char *type, int binary, int verbose, int twoD);
+void write_gdcontour_data(CNoutput &out, CNdataset *ds, const std::string &name,
+                          const char *type, int binary, int verbose);
+// Always text: polygons have no binary form.
+void write_cvcontour_data(CNoutput &out, CNdataset *ds, const std::string &name,
+                          const char *type, int binary, int verbose);
+void write_grid4D_data(CNoutput &out, CNdataset *ds, const std::string &name,
+                       const char *type, int binary, int verbose);
+void write_vector_data(CNoutput &out, CNdataset *ds, const std::string &name,
+                       const char *type, int binary, int verbose);
+// Mesh blocks and quantity-only blocks carry no NAME.
+void write_mesh_data(CNoutput &out, CNdataset *ds, const char *type,
+                     int binary, int verbose);
+void write_quant_data(CNoutput &out, CNdataset *ds, const char *type,
+                      int binary, int verbose);
