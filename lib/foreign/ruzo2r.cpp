@@ -1,7 +1,60 @@
 #include "foreign/ruzo2r.h"
 
-// Placeholder until the morvik reader lands: yields no dataset.
-CNdataset *CNread_ruzo2R(const char *, CNstream *, int, int, int, int)
+#include "foreign/countfile.h"
+#include "input/stream.h"
+#include "model/dataset.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// morvik files hold 2D curves; a short binary read yields no dataset.
+constexpr CNcountfile_format RUZO2R_FORMAT = {2, CN_CURVE2D, false};
+
+} // namespace
+
+CNdataset *CNread_ruzo2R(const char *filename, CNstream *fp, int source,
+                         int binary, int ID, int verbose)
 {
-    return nullptr;
+    if (source == 1) return CNread_ruzo2R_from_file(filename, binary, ID, verbose);
+    return CNread_ruzo2R_from_pipe(fp, binary, ID, verbose);
+}
+
+CNdataset *CNread_ruzo2R_from_file(const char *filename, int binary, int ID,
+                                   int verbose)
+{
+    int lineno = 1;
+    std::unique_ptr<CNstream> fp;
+    int ispipe = 0;
+    if (!CNopen_file(filename, fp, &ispipe)) return nullptr;
+    CNdataset *ds = binary ? CNread_bn_ruzo2R(fp.get(), filename, ID, verbose)
+                           : CNread_as_ruzo2R(fp.get(), &lineno, filename, ID, verbose);
+    CNclose_file(fp, ispipe);
+    if (!ds) std::fprintf(stderr, "   ***Error! Ruzo2R file-read was unsuccessful.\n");
+    return ds;
+}
+
+CNdataset *CNread_ruzo2R_from_pipe(CNstream *fp, int binary, int ID, int verbose)
+{
+    if (!fp) {
+        std::fprintf(stderr, "Error! Cannot read from NULL pipe!\n");
+        return nullptr;
+    }
+    int lineno = 1;
+    CNdataset *ds = binary ? CNread_bn_ruzo2R(fp, "PIPE", ID, verbose)
+                           : CNread_as_ruzo2R(fp, &lineno, "PIPE", ID, verbose);
+    if (!ds) std::fprintf(stderr, "   ***Error! Ruzo2R pipe-read was unsuccessful.\n");
+    return ds;
+}
+
+CNdataset *CNread_as_ruzo2R(CNstream *fp, int *lineno, const char *filename,
+                            int ID, int verbose)
+{
+    return CNread_as_countfile(fp, lineno, filename, ID, verbose, RUZO2R_FORMAT);
+}
+
+CNdataset *CNread_bn_ruzo2R(CNstream *fp, const char *filename, int ID, int)
+{
+    return CNread_bn_countfile(fp, filename, ID, RUZO2R_FORMAT);
 }

@@ -9,3 +9,15 @@ struct CNdataset;
 // null when nothing could be read.
 CNdataset *CNread_ruzo2R(const char *filename, CNstream *fp, int source,
                          int binary, int ID, int verbose);
+// Opens the file (".Z" through the decompression command), reads and closes
+// it; null, with the file-read message, when it could not be read.
+CNdataset *CNread_ruzo2R_from_file(const char *filename, int binary, int ID,
+                                   int verbose);
+// Reads an open stream under the name "PIPE" and leaves it open.
+CNdataset *CNread_ruzo2R_from_pipe(CNstream *fp, int binary, int ID, int verbose);
+// The text form; *lineno counts the newlines read.
+CNdataset *CNread_as_ruzo2R(CNstream *fp, int *lineno, const char *filename,
+                            int ID, int verbose);
+// The binary form; null on a bad count or a short read.
+CNdataset *CNread_bn_ruzo2R(CNstream *fp, const char *filename, int ID,
+                            int verbose);
