@@ -1,0 +1,171 @@
+#include "reader/block.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "input/stream.h"
+#include "model/annotation.h"
+#include "model/contstep.h"
+#include "options/curve_property.h"
+#include "options/dataset_property.h"
+#include "options/plotset_property.h"
+#include "options/tokenizer.h"
+#include "options/view.h"
+
+namespace {
+
+// The leading word of every option and header line given to the tokenizer;
+// it names the line in the tokenizer's malformed-pair message.
+constexpr const char *command_word = "datafile ";
+
+// Bytes that keep a line off the fast path: the line reader would join,
+// cut or end the line there.
+struct SpecialBytes {
+    bool table[256] = {};
+    SpecialBytes()
+    {
+        table[static_cast<unsigned char>('\n')] = true;
+        table[static_cast<unsigned char>('\\')] = true;
+        table[static_cast<unsigned char>('#')] = true;
+        table[0] = true;
+    }
+};
+const SpecialBytes special;
+
+enum class Fast { done, blank, slow };
+
+// Takes the next line straight from the stream's buffer when it is a plain
+// data line or a blank line, as the line reader would deliver it.
+Fast try_fast_line(CNstream *fp, int *lineno, CNblock_reader &reader)
+{
+    if (fp->avail() == 0 && !fp->fill())
+        return Fast::slow;
+    const char *p = reinterpret_cast<const char *>(fp->data());
+    std::size_t n = fp->avail();
+    // The line reader keeps lines of up to maxlen - 2 characters whole.
+    std::size_t lim = n < std::size_t(CN_QOX_LINE_MAX - 1) ? n : std::size_t(CN_QOX_LINE_MAX - 1);
+    const char *q = p;
+    const char *qend = p + lim;
+    while (q < qend && !special.table[static_cast<unsigned char>(*q)])
+        ++q;
+    if (q == qend || *q != '\n')
+        return Fast::slow;
+    const char *s = p;
+    while (s < q && (*s == ' ' || *s == '\t'))
+        ++s;
+    if (s == q) {
+        fp->consume(static_cast<std::size_t>(q + 1 - p));
+        ++*lineno;
+        return Fast::blank;
+    }
+    if (*s == '$' || *s == '%' || *s == '@')
+        return Fast::slow;
+    // The stream may be read by data_line() only after this line is consumed,
+    // so the text is handed over before consume().
+    reader.data_line(s, q + 1);
+    fp->consume(static_cast<std::size_t>(q + 1 - p));
+    ++*lineno;
+    return Fast::done;
+}
+
+} // namespace
+
+std::string CNqox_tokenizer_line(const char *text)
+{
+    std::string line = command_word;
+    std::size_t room = std::size_t(CN_OPTION_LINE_MAX - 1) - line.size();
+    std::size_t len = std::strlen(text);
+    line.append(text, len < room ? len : room);
+    return line;
+}
+
+void CNqox_parse_options(const char *text, CNblock_reader &reader, const CNblock_records &records,
+                         int verbose)
+{
+    std::string line = CNqox_tokenizer_line(text);
+    CNwordtable argtbl(CN_MAX_WORDS);
+    CNwordtable valtbl(CN_MAX_WORDS);
+    if (!CNparse_line(line.data(), CN_OPTION_LINE_MAX, argtbl, valtbl))
+        return;
+
+    for (int i = 0; i < argtbl.count();) {
+        bool took = reader.own_option(argtbl[i], valtbl[i]);
+        CNdownshift(took ? 1 : 0, i, argtbl, valtbl);
+    }
+    for (int i = 0; i < argtbl.count(); ++i) {
+        const char *key = argtbl[i];
+        const char *val = valtbl[i];
+        if (records.view && CNparse_view_property(records.view, key, val, verbose))
+            continue;
+        if (records.plot && CNparse_plotset_property(records.plot, key, val, verbose))
+            continue;
+        if (records.data && CNparse_dataset_property(records.data, key, val, verbose))
+            continue;
+        if (records.gbcurve && CNparse_gbcurve_property(records.gbcurve, key, val, verbose))
+            continue;
+        if (records.curve && CNparse_curve_property(records.curve, key, val, verbose))
+            continue;
+        std::fprintf(stderr, "   warning : Invalid option \"%s=%s\"\n", key, val);
+    }
+    CNfreewords(argtbl);
+    CNfreewords(valtbl);
+}
+
+int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_reader &reader,
+                     const CNblock_records &records, int verbose)
+{
+    std::vector<char> buf(CN_QOX_LINE_MAX);
+    char *line = buf.data();
+    for (;;) {
+        Fast f = try_fast_line(fp, lineno, reader);
+        if (f == Fast::done)
+            continue;
+        if (f == Fast::blank) {
+            reader.blank_line();
+            continue;
+        }
+        int len = CNget_uncommented_line(fp, line, lineno, CN_QOX_LINE_MAX);
+        if (len < 0)
+            return -1;
+        switch (line[0]) {
+        case '\0':
+        case '\n':
+            reader.blank_line();
+            break;
+        case '$':
+            line[0] = ' ';
+            header.assign(line);
+            return 1;
+        case '@':
+            line[0] = ' ';
+            if (records.annothead && records.annottail)
+                CNparse_annotation_line(line, CN_QOX_LINE_MAX, *records.annothead,
+                                        *records.annottail, verbose);
+            break;
+        case '%':
+            line[0] = ' ';
+            CNqox_parse_options(line, reader, records, verbose);
+            if (records.data && records.cstephead && records.csteptail)
+                CNset_contstep_levels(*records.cstephead, *records.csteptail, records.data);
+            reader.option_line_done(fp, lineno);
+            break;
+        default:
+            reader.data_line(line, line + std::strlen(line));
+            break;
+        }
+    }
+}
+
+int CNqox_skip_block(CNstream *fp, int *lineno, std::string &header)
+{
+    std::vector<char> buf(CN_QOX_LINE_MAX);
+    while (CNget_uncommented_line(fp, buf.data(), lineno, CN_QOX_LINE_MAX) >= 0) {
+        if (buf[0] == '$') {
+            buf[0] = ' ';
+            header.assign(buf.data());
+            return 1;
+        }
+    }
+    return -1;
+}

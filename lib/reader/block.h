@@ -1,0 +1,97 @@
+// Block reading: the line loop every QOX block reader shares, from the line
+// after a header line up to the next header line or the end of the input.
+//
+// A block reader derives from CNblock_reader and keeps only what is its own:
+// what a blank line means, how a data line is read, which option keywords it
+// takes itself, and what an option line may announce (binary arrays).
+// CNqox_read_block does the rest, the same way for every block type:
+//
+//   blank line       -> blank_line()
+//   "$" header line  -> copied into the header buffer with its "$" blanked;
+//                       the block ends (status 1)
+//   "@" annotation   -> CNparse_annotation_line into records.annothead/tail
+//   "%" option line  -> own_option() is offered every pair first; the pairs
+//                       it does not take go to the view, plotset, dataset,
+//                       global-curve and curve records, in that order,
+//                       skipping those the reader left null; a pair nobody
+//                       takes is warned about. A pending contours list then
+//                       becomes contour steps, and option_line_done() runs
+//                       (it may read binary arrays from the stream).
+//   anything else    -> data_line()
+//
+// Data lines are taken straight from the stream's buffer when they hold no
+// comment, continuation or NUL and fit a line buffer; the text handed to
+// data_line() is then exactly what the line reader would have produced.
+#pragma once
+
+#include <string>
+
+class CNstream;
+struct CNview;
+struct CNplotset_property;
+struct CNdataset_property;
+struct CNgbcurve_property;
+struct CNcurve_property;
+struct CNcontstep;
+struct CNannotation;
+
+// Capacity of the line and header buffers of the readers.
+constexpr int CN_QOX_LINE_MAX = 5120;
+
+// The reader-local records an option line can fill; a null record is not
+// offered. The contour-step and annotation lists must be given.
+struct CNblock_records {
+    CNview *view = nullptr;
+    CNplotset_property *plot = nullptr;
+    CNdataset_property *data = nullptr;
+    CNgbcurve_property *gbcurve = nullptr;
+    CNcurve_property *curve = nullptr;
+    CNcontstep **cstephead = nullptr;
+    CNcontstep **csteptail = nullptr;
+    CNannotation **annothead = nullptr;
+    CNannotation **annottail = nullptr;
+};
+
+class CNblock_reader {
+public:
+    virtual ~CNblock_reader() = default;
+    // A blank (or comment-only) line.
+    virtual void blank_line() {}
+    // A data line [begin, end): blank-stripped, ending with its newline, not
+    // NUL-terminated; it may point into the stream's buffer.
+    virtual void data_line(const char *begin, const char *end) = 0;
+    // Offered each pair of an option line before the property records;
+    // returns true when it took the pair.
+    virtual bool own_option(const char *keyword, const char *value)
+    {
+        (void)keyword;
+        (void)value;
+        return false;
+    }
+    // After an option line has been handed out; the stream is positioned
+    // right after its newline.
+    virtual void option_line_done(CNstream *fp, int *lineno)
+    {
+        (void)fp;
+        (void)lineno;
+    }
+};
+
+// Reads a block. Returns 1 when it stopped at a header line (now in header,
+// "$" blanked), -1 at the end of the input.
+int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_reader &reader,
+                     const CNblock_records &records, int verbose);
+
+// Hands out the pairs of one option line (text after its "%"): reader's own
+// keywords first, then the records in order; warns about what is left.
+void CNqox_parse_options(const char *text, CNblock_reader &reader,
+                         const CNblock_records &records, int verbose);
+
+// "datafile" and the text, cut to fit the tokenizer's line buffer (the first
+// characters are kept), as the tokenizer expects an option or header line.
+std::string CNqox_tokenizer_line(const char *text);
+
+// Discards the lines of a block, option and annotation lines included, up to
+// the next header line. Returns 1 (header line in header, "$" blanked) or -1
+// at the end of the input.
+int CNqox_skip_block(CNstream *fp, int *lineno, std::string &header);

@@ -1,0 +1,380 @@
+#include "reader/curve.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "input/numbers.h"
+#include "input/stream.h"
+#include "model/annotation.h"
+#include "model/contstep.h"
+#include "model/curve.h"
+#include "model/dataset.h"
+#include "model/point.h"
+#include "options/curve_property.h"
+#include "options/dataset_property.h"
+#include "options/plotset_property.h"
+#include "options/view.h"
+#include "reader/block.h"
+#include "reader/kelvaro.h"
+#include "reader/qoxutil.h"
+
+namespace {
+
+long long shown_count(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 9.2e18)
+        return LLONG_MAX;
+    if (v <= -9.2e18)
+        return LLONG_MIN;
+    return static_cast<long long>(v);
+}
+
+// The two keywords a curve block takes for itself: npts (the length of the
+// next binary arrays) and binary (arrays follow this line, whatever its value).
+bool take_cv_option(const char *type, const char *keyword, const char *value, CNoptval *npts,
+                    int *binary, int verbose)
+{
+    if (std::strcmp(keyword, "npts") == 0) {
+        double v = 0.0;
+        CNscan_strtod(value, value + std::strlen(value), &v);
+        npts->value = v;
+        npts->defined = 1;
+        if (verbose)
+            std::printf("   %8s: %-14s= %lld\n", type, "npts", shown_count(v));
+        return true;
+    }
+    if (std::strcmp(keyword, "binary") == 0) {
+        *binary = 1;
+        if (verbose)
+            std::printf("   %8s: %-14s= %s\n", type, "Binary", "ON");
+        return true;
+    }
+    return false;
+}
+
+// Own keywords of a lone option line handed to read_cv_options.
+class CvOptions : public CNblock_reader {
+public:
+    CvOptions(const char *type, CNoptval *npts, int *binary, int verbose)
+        : type_(type), npts_(npts), binary_(binary), verbose_(verbose) {}
+    void data_line(const char *, const char *) override {}
+    bool own_option(const char *keyword, const char *value) override
+    {
+        return take_cv_option(type_, keyword, value, npts_, binary_, verbose_);
+    }
+
+private:
+    const char *type_;
+    CNoptval *npts_;
+    int *binary_;
+    int verbose_;
+};
+
+// The state of one curve block while its lines are read.
+class CurveBlock : public CNblock_reader {
+public:
+    CurveBlock(int threeD, const char *type, int *lineno, CNcurve *&curvehead,
+               CNcurve *&curvetail, CNcurve_property *cp, int verbose)
+        : nd_(threeD ? 3 : 2), type_(type), lineno_(lineno), head_(curvehead),
+          tail_(curvetail), cp_(cp), verbose_(verbose) {}
+
+    double xmin = 1e99, xmax = -1e99, ymin = 1e99, ymax = -1e99, zmin = 1e99, zmax = -1e99;
+
+    // Closes the block: the open curve takes the curve options collected
+    // since the last blank line.
+    void finish()
+    {
+        if (open_)
+            CNset_curve_property(&open_->property, cp_);
+    }
+
+    void blank_line() override
+    {
+        if (open_)
+            CNset_curve_property(&open_->property, cp_);
+        newcurve_ = true;
+        open_ = nullptr;
+        pointID_ = 0;
+        CNdelete_curve_property_fields(cp_);
+        CNset_default_curve_property(cp_);
+    }
+
+    void data_line(const char *begin, const char *end) override
+    {
+        if (countfailed_)
+            return;
+        double xyz[3] = {0.0, 0.0, 0.0};
+        int id = 0;
+        int n = CNscan_point_line(begin, end, nd_, xyz, &id);
+        if (n < nd_) {
+            curve_itemno_err(type_, *lineno_, nd_, &nerrs_);
+            return;
+        }
+        if (!open_curve())
+            return;
+        bound(xyz[0], xyz[1], xyz[2]);
+        CNinsert_tailpoint(open_->pointhead, open_->pointtail, xyz[0], xyz[1], xyz[2],
+                           n > nd_ ? id : pointID_++);
+    }
+
+    bool own_option(const char *keyword, const char *value) override
+    {
+        return take_cv_option(type_, keyword, value, &npts_, &binary_, verbose_);
+    }
+
+    void option_line_done(CNstream *fp, int *lineno) override
+    {
+        if (!binary_)
+            return;
+        binary_ = 0;
+        long long n = 0;
+        countfailed_ = CNqox_check_points(&npts_, &n, "npts", type_, *lineno) != 0;
+        if (countfailed_)
+            return;
+        read_binary_points(fp, n);
+        npts_ = CNoptval{};
+    }
+
+private:
+    bool open_curve()
+    {
+        if (newcurve_) {
+            open_ = CNinsert_curve(head_, tail_, curveID_);
+            if (!open_)
+                return false;
+            ++curveID_;
+            newcurve_ = false;
+        }
+        return true;
+    }
+
+    void bound(double x, double y, double z)
+    {
+        if (x < xmin) xmin = x;
+        if (x > xmax) xmax = x;
+        if (y < ymin) ymin = y;
+        if (y > ymax) ymax = y;
+        if (z < zmin) zmin = z;
+        if (z > zmax) zmax = z;
+    }
+
+    // The x, y (and z) arrays of n values each. The values go straight into
+    // points on a list of their own, so no array of the announced size is
+    // ever allocated; the points join the curve only when every array was
+    // complete.
+    void read_binary_points(CNstream *fp, long long n)
+    {
+        CNpoint *ph = nullptr;
+        CNpoint *pt = nullptr;
+        bool ok = true;
+        bool keep = n <= CN_QOX_MAX_ARRAY;
+        for (int axis = 0; axis < nd_; ++axis) {
+            CNpoint *cur = ph;
+            int id = 0;
+            long long got = CNqox_stream_binary_doubles(fp, n, [&](const double *v, std::size_t k) {
+                if (!keep || !ok)
+                    return;
+                for (std::size_t i = 0; i < k; ++i) {
+                    if (axis == 0) {
+                        if (!CNinsert_tailpoint(ph, pt, v[i], 0.0, 0.0, id++)) {
+                            ok = false;
+                            return;
+                        }
+                    } else if (cur) {
+                        (axis == 1 ? cur->y : cur->z) = v[i];
+                        cur = cur->next;
+                    }
+                }
+            });
+            if (got < n || !keep) {
+                std::fprintf(stderr, "   ***Binary read error of data array!\n");
+                ok = false;
+            }
+        }
+        if (!ok || !open_curve()) {
+            CNdelete_point_list(ph, pt);
+            return;
+        }
+        for (CNpoint *p = ph; p; p = p->next)
+            bound(p->x, p->y, p->z);
+        if (open_->pointtail) {
+            open_->pointtail->next = ph;
+            ph->prev = open_->pointtail;
+        } else {
+            open_->pointhead = ph;
+        }
+        open_->pointtail = pt;
+    }
+
+    const int nd_;
+    const char *type_;
+    int *lineno_;
+    CNcurve *&head_;
+    CNcurve *&tail_;
+    CNcurve_property *cp_;
+    int verbose_;
+    CNoptval npts_;
+    int binary_ = 0;
+    bool newcurve_ = true;
+    bool countfailed_ = false;
+    int curveID_ = 0;
+    int pointID_ = 0;
+    int nerrs_ = 0;
+    CNcurve *open_ = nullptr;
+};
+
+} // namespace
+
+void curve_itemno_err(const char *type, int lineno, int nitems, int *nerrs)
+{
+    std::fprintf(stderr, "   warning (line %3d) %8s: ", lineno, type);
+    std::fprintf(stderr, "need %d items\n", nitems);
+    if (nerrs)
+        ++*nerrs;
+}
+
+void read_cv_options(const char *type, const char *text, CNview *view, CNplotset_property *pt,
+                     CNdataset_property *dp, CNcurve_property *cp, CNgbcurve_property *gp,
+                     CNoptval *npts, int *binary, int verbose)
+{
+    *binary = 0;
+    CvOptions own(type, npts, binary, verbose);
+    CNblock_records records;
+    records.view = view;
+    records.plot = pt;
+    records.data = dp;
+    records.gbcurve = gp;
+    records.curve = cp;
+    CNqox_parse_options(text, own, records, verbose);
+}
+
+int read_curve_data(CNstream *fp, int *lineno, std::string &header, int threeD, const char *type,
+                    CNcurve *&curvehead, CNcurve *&curvetail, double *xmin, double *xmax,
+                    double *ymin, double *ymax, double *zmin, double *zmax,
+                    CNannotation *&annothead, CNannotation *&annottail, CNview *view,
+                    CNplotset_property *pt, CNdataset_property *dp, CNcurve_property *cp,
+                    CNcontstep *&cstephead, CNcontstep *&csteptail, int verbose)
+{
+    CNgbcurve_property gp;
+    CurveBlock block(threeD, type, lineno, curvehead, curvetail, cp, verbose);
+    CNblock_records records;
+    records.view = view;
+    records.plot = pt;
+    records.data = dp;
+    records.gbcurve = &gp;
+    records.curve = cp;
+    records.cstephead = &cstephead;
+    records.csteptail = &csteptail;
+    records.annothead = &annothead;
+    records.annottail = &annottail;
+
+    int status = CNqox_read_block(fp, lineno, header, block, records, verbose);
+    block.finish();
+    *xmin = block.xmin;
+    *xmax = block.xmax;
+    *ymin = block.ymin;
+    *ymax = block.ymax;
+    *zmin = block.zmin;
+    *zmax = block.zmax;
+
+    if (verbose) {
+        std::printf("   Read %d curve(s)\n", CNcount_curves(curvehead, curvetail));
+        for (CNcurve *C = curvehead; C; C = C->next)
+            std::printf("      Curve #%2d : %4d points\n", C->ID,
+                        CNcount_points(C->pointhead, C->pointtail));
+    }
+    if (gp.flag)
+        CNreset_curves(curvehead, curvetail, &gp, 0);
+    CNdelete_gbcurve_property_fields(&gp);
+    return status == 1 ? 1 : -1;
+}
+
+int CNqox_read_curve_data(int threeD, CNdataset *&dataset, int *dataID, const char *dname,
+                          const char *filename, CNstream *fp, int *lineno, std::string &header,
+                          int verbose)
+{
+    const char *type = threeD ? "CURVE3D " : "CURVE2D ";
+    std::printf("\n   Reading %s data...(line %d)\n", type, *lineno);
+    dataset = nullptr;
+
+    std::unique_ptr<CNview> view = CNcreate_view();
+    CNplotset_property pt;
+    CNdataset_property dp;
+    CNcurve_property cp;
+
+    // Whatever is not handed to a dataset is freed on the way out.
+    struct Lists {
+        CNcurve *curvehead = nullptr, *curvetail = nullptr;
+        CNannotation *annothead = nullptr, *annottail = nullptr;
+        CNcontstep *cstephead = nullptr, *csteptail = nullptr;
+        ~Lists()
+        {
+            CNdelete_curve_list(curvehead, curvetail);
+            CNdelete_annotation_list(annothead, annottail);
+            CNdelete_contstep_list(cstephead, csteptail);
+        }
+    } l;
+
+    double xmin, xmax, ymin, ymax, zmin, zmax;
+    int status = read_curve_data(fp, lineno, header, threeD, type, l.curvehead, l.curvetail,
+                                 &xmin, &xmax, &ymin, &ymax, &zmin, &zmax, l.annothead,
+                                 l.annottail, view.get(), &pt, &dp, &cp, l.cstephead,
+                                 l.csteptail, verbose);
+
+    CNdataset *ds = nullptr;
+    if (l.curvehead) {
+        CNqox_adjust_boundaries(&xmin, &xmax, &ymin, &ymax, &zmin, &zmax);
+        if (pt.flag & CN_PS_VXMIN) xmin = pt.vxmin;
+        if (pt.flag & CN_PS_VXMAX) xmax = pt.vxmax;
+        if (pt.flag & CN_PS_VYMIN) ymin = pt.vymin;
+        if (pt.flag & CN_PS_VYMAX) ymax = pt.vymax;
+        if (pt.flag & CN_PS_VZMIN) zmin = pt.vzmin;
+        if (pt.flag & CN_PS_VZMAX) zmax = pt.vzmax;
+        ds = CNmake_dataset(filename, dname, threeD ? CN_CURVE3D : CN_CURVE2D, xmin, xmax, ymin,
+                            ymax, zmin, zmax, xmin, xmax, ymin, ymax, zmin, zmax, *dataID);
+        if (ds) {
+            ++*dataID;
+            ds->curvehead = l.curvehead;
+            ds->curvetail = l.curvetail;
+            l.curvehead = l.curvetail = nullptr;
+            ds->annothead = l.annothead;
+            ds->annottail = l.annottail;
+            l.annothead = l.annottail = nullptr;
+            CNset_view_property(ds->view.get(), view.get());
+            CNset_plotset_property(&ds->plot_property, &pt);
+            CNset_dataset_property(&ds->data_property, &dp);
+            if (l.cstephead) {
+                ds->cstephead = l.cstephead;
+                ds->csteptail = l.csteptail;
+                l.cstephead = l.csteptail = nullptr;
+            }
+            if (verbose)
+                CNprint_dataset(ds, 0);
+        }
+    }
+
+    if (ds)
+        std::printf("   %8s : Read %d curves\n", type, CNcount_curves(ds->curvehead, ds->curvetail));
+    else
+        std::printf("   %8s : Format error - couldn't read data!\n", type);
+    dataset = ds;
+    return status;
+}
+
+int CNqox_read_curve2D_data(CNdataset *&dataset, int *dataID, const char *dname,
+                            const char *filename, CNstream *fp, int *lineno, std::string &header,
+                            int verbose)
+{
+    return CNqox_read_curve_data(0, dataset, dataID, dname, filename, fp, lineno, header, verbose);
+}
+
+int CNqox_read_curve3D_data(CNdataset *&dataset, int *dataID, const char *dname,
+                            const char *filename, CNstream *fp, int *lineno, std::string &header,
+                            int verbose)
+{
+    return CNqox_read_curve_data(1, dataset, dataID, dname, filename, fp, lineno, header, verbose);
+}

@@ -1,0 +1,172 @@
+#include "reader/qoxutil.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "input/numbers.h"
+#include "model/array.h"
+#include "options/tokenizer.h"
+
+namespace {
+
+// Counts up to this many values are allocated at once; larger arrays grow
+// with the data that actually arrives.
+constexpr long long direct_alloc_limit = 1 << 16;
+
+long long truncate_count(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 9.2e18)
+        return LLONG_MAX;
+    if (v <= -9.2e18)
+        return LLONG_MIN;
+    return static_cast<long long>(v);
+}
+
+} // namespace
+
+int CNqox_check_points(const CNoptval *opt, long long *count, const char *keyword,
+                       const char *type, int lineno)
+{
+    *count = truncate_count(opt->value);
+    if (!opt->defined) {
+        std::fprintf(stderr, "   warning (line %3d) %8s: ", lineno, type);
+        std::fprintf(stderr, "\"%s\" has not been defined!\n", keyword);
+        return 1;
+    }
+    if (*count <= 0) {
+        std::fprintf(stderr, "   warning (line %3d) %8s: ", lineno, type);
+        std::fprintf(stderr, "No of array points is less than or equal to 0 : ");
+        std::fprintf(stderr, "%s=%lld\n", keyword, *count);
+        return 1;
+    }
+    return 0;
+}
+
+double *CNqox_read_binary_dbl_array(CNstream *fp, long long n)
+{
+    if (!fp) {
+        std::fprintf(stderr, "Error - Cannot read from NULL file/pipe!\n");
+        return nullptr;
+    }
+    if (n <= 0) {
+        std::fprintf(stderr, "Error - Invalid size (npts=%lld)\n", n);
+        return nullptr;
+    }
+    if (n > CN_QOX_MAX_ARRAY) {
+        // No array can hold this many values: step over what the input
+        // holds of them, keeping nothing.
+        CNqox_stream_binary_doubles(fp, n, [](const double *, std::size_t) {});
+        std::fprintf(stderr, "   ***Binary read error of data array!\n");
+        return nullptr;
+    }
+    const int count = static_cast<int>(n);
+    if (n <= direct_alloc_limit) {
+        double *array = CNcreate_1D_double_array(count);
+        std::size_t want = static_cast<std::size_t>(n) * sizeof(double);
+        if (fp->read(array, want) < want) {
+            std::fprintf(stderr, "   ***Binary read error of data array!\n");
+            CNfree_1D_double_array(array);
+            return nullptr;
+        }
+        return array;
+    }
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(direct_alloc_limit));
+    long long got = CNqox_stream_binary_doubles(fp, n, [&](const double *v, std::size_t k) {
+        values.insert(values.end(), v, v + k);
+    });
+    if (got < n) {
+        std::fprintf(stderr, "   ***Binary read error of data array!\n");
+        return nullptr;
+    }
+    double *array = CNcreate_1D_double_array(count);
+    std::memcpy(array, values.data(), values.size() * sizeof(double));
+    return array;
+}
+
+void CNqox_read_line(const char *line, double *buf, int capacity, int *nbuf)
+{
+    CNwordtable words(CN_MAX_WORDS);
+    int nw = CNgetwords(line, words);
+    for (int i = 0; i < nw; ++i) {
+        const char *w = words[i];
+        double v = 0.0;
+        CNscan_strtod(w, w + std::strlen(w), &v);
+        if (*nbuf < capacity)
+            buf[(*nbuf)++] = v;
+    }
+    CNfreewords(words);
+}
+
+void CNqox_filter_array(double *buf, int *nbuf, double *dest, int *ndest, int destsize)
+{
+    int room = destsize - *ndest;
+    if (room <= 0)
+        return;
+    int m = room < *nbuf ? room : *nbuf;
+    for (int i = 0; i < m; ++i) {
+        CNset_1D_double_array_value(dest, *ndest, destsize, &buf[i]);
+        ++*ndest;
+    }
+    int rest = *nbuf - m;
+    if (rest > 0)
+        std::memmove(buf, buf + m, static_cast<std::size_t>(rest) * sizeof(double));
+    *nbuf = rest;
+}
+
+void CNqox_adjust_boundaries(double *xmin, double *xmax, double *ymin, double *ymax,
+                             double *zmin, double *zmax)
+{
+    double *lo[3] = {xmin, ymin, zmin};
+    double *hi[3] = {xmax, ymax, zmax};
+    double ext[3];
+    bool small[3];
+    int nsmall = 0;
+    for (int a = 0; a < 3; ++a) {
+        if (*lo[a] > *hi[a]) {
+            double t = *lo[a];
+            *lo[a] = *hi[a];
+            *hi[a] = t;
+        }
+        ext[a] = *hi[a] - *lo[a];
+        small[a] = ext[a] < 1e-99;
+        if (small[a])
+            ++nsmall;
+    }
+    if (nsmall == 3) {
+        for (int a = 0; a < 3; ++a) {
+            *lo[a] -= 5e-6;
+            *hi[a] += 5e-6;
+        }
+    } else if (nsmall == 2) {
+        // the one axis with an extent sets the width of the other two
+        double half = 0.0;
+        for (int a = 0; a < 3; ++a)
+            if (!small[a])
+                half = 0.5 * ext[a];
+        for (int a = 0; a < 3; ++a)
+            if (small[a]) {
+                *lo[a] -= half;
+                *hi[a] += half;
+            }
+    } else if (nsmall == 1) {
+        double other = 1e300;
+        bool first = true;
+        for (int a = 0; a < 3; ++a)
+            if (!small[a]) {
+                if (first || ext[a] < other)
+                    other = ext[a];
+                first = false;
+            }
+        for (int a = 0; a < 3; ++a)
+            if (small[a]) {
+                *lo[a] -= 0.5 * other;
+                *hi[a] += 0.5 * other;
+            }
+    }
+}
