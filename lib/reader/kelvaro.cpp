@@ -11,6 +11,7 @@
 #include "options/strings.h"
 #include "options/tokenizer.h"
 #include "reader/block.h"
+#include "reader/column.h"
 
 namespace {
 
@@ -115,9 +116,15 @@ int read_data(CNstream *fp, const char *filename, int *lineno, std::string &head
     case FMT_VECTOR:
         status = CNqox_read_vector_data(ds, dataID, dname, filename, fp, lineno, header, verbose);
         break;
-    case FMT_COLUMN:
-        return CNqox_read_column_data(dsetlisthead, dsetlisttail, dataID, dname, filename, fp,
-                                      lineno, header, verbose);
+    case FMT_COLUMN: {
+        // the column reader works on a header buffer of the line size
+        std::vector<char> buf(CN_QOX_LINE_MAX, '\0');
+        status = CNqox_read_column_data(dsetlisthead, dsetlisttail, dataID, dname, filename, fp,
+                                        lineno, buf.data(), verbose);
+        if (status == 1)
+            header.assign(buf.data());
+        return status;
+    }
     default:
         return CNqox_read_unrecog_data(fp, lineno, header);
     }

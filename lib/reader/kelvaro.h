@@ -59,9 +59,6 @@ int CNqox_read_grid4D_data(CNdataset *&dataset, int *dataID, const char *dname,
 int CNqox_read_vector_data(CNdataset *&dataset, int *dataID, const char *dname,
                            const char *filename, CNstream *fp, int *lineno,
                            std::string &header, int verbose);
-// The column reader appends its datasets to the list itself.
-int CNqox_read_column_data(CNdslist *&dsetlisthead, CNdslist *&dsetlisttail, int *dataID,
-                           const char *dname, const char *filename, CNstream *fp,
-                           int *lineno, std::string &header, int verbose);
+// The column reader (reader/column.h) appends its datasets to the list itself.
 // Skips a block of an unknown type up to the next header line.
 int CNqox_read_unrecog_data(CNstream *fp, int *lineno, std::string &header);
