@@ -40,10 +40,13 @@ std::string write_list(CNdslist *&head, CNdslist *&tail, int binary, int *status
 }
 
 // The three header lines that name the machine and the time, masked.
-std::string mask_header(std::string s)
+std::string mask_header(const std::string &s)
 {
     static const std::regex line("(#    (System   |Machine  |Run Date ): )[^\n]*\n");
-    return std::regex_replace(s, line, "$1*\n");
+    std::size_t end = 0;
+    for (int i = 0; i < 6 && end != std::string::npos; ++i) end = s.find('\n', end + (i > 0));
+    if (end == std::string::npos) return s;
+    return std::regex_replace(s.substr(0, end + 1), line, "$1*\n") + s.substr(end + 1);
 }
 
 const char *const masked_header = "# \n"
