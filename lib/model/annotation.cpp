@@ -285,12 +285,14 @@ void CNparse_annotation_line(char *line, int maxlen, CNannotation *&annothead,
     if (!CNparse_line(line, maxlen, argtbl, valtbl)) return;
 
     // The pairs start after the type word; split the (now uncommented) line
-    // once more to get that word itself.
+    // once more to get that word itself. A line of blanks or only a comment
+    // holds no annotation and is passed over quietly.
     std::string typeword;
     {
         CNwordtable words(CN_MAX_WORDS);
         CNgetwords2(line, words);
-        if (words.count() > 0) typeword = words[0];
+        if (words.count() == 0) return;
+        typeword = words[0];
         CNfreewords(words);
     }
     CNstring_to_lower(typeword.data());
