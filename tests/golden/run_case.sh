@@ -50,8 +50,8 @@ while IFS= read -r f; do
     if [ -f "$case_dir/input/$f" ] && cmp -s "$case_dir/input/$f" "$work/$f"; then
         continue
     fi
-    mkdir -p "$actual/files/$(dirname "$f")"
-    cp -a "$work/$f" "$actual/files/$f"
+    mkdir -p "$actual/files/$(dirname -- "$f")"
+    cp -a -- "$work/$f" "$actual/files/$f"
 done <"$scratch/after"
 
 if [ "${GOLDEN_UPDATE:-0}" = 1 ]; then
