@@ -10,6 +10,9 @@
 
 class CNstream;
 struct CNdslist;
+struct CNview;
+struct CNplotset_property;
+struct CNdataset_property;
 
 // Longest column name, x-column name and dataset label kept; longer texts
 // are cut to their first CN_COLUMN_NAME_MAX characters.
@@ -77,6 +80,16 @@ void CNdelete_row_list(CNrow *&rowhead, CNrow *&rowtail);
 // making that record first when needed; nothing when either is null or cp
 // has no option set.
 void CNapply_curvpr_to_rowset(CNrowset *R, const CNcurve_property *cp);
+
+// Handles the text of one option line of a COLUMN block: a keyword that
+// begins with "xcol" names the x column (xcolname, cut to
+// CN_COLUMN_NAME_MAX characters); the other pairs go to the option records.
+void read_cl_options(const char *text, CNview *view, CNplotset_property *pt,
+                     CNdataset_property *dp, CNcurve_property *cp, CNgbcurve_property *gp,
+                     CNstring &xcolname, int verbose);
+
+// Warns that a data line held fewer than nitems words.
+void column_itemno_err(int lineno, int nitems);
 
 // Reads one COLUMN block from fp (the header line is already read) and
 // appends one CURVE2D dataset per y column to the list, advancing *dataID

@@ -1,12 +1,341 @@
-#include "reader/kelvaro.h"
+#include "reader/vector.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "input/numbers.h"
+#include "input/stream.h"
+#include "model/annotation.h"
+#include "model/contstep.h"
+#include "model/dataset.h"
+#include "model/vector.h"
+#include "options/curve_property.h"
+#include "options/dataset_property.h"
+#include "options/plotset_property.h"
+#include "options/view.h"
 #include "reader/block.h"
+#include "reader/kelvaro.h"
+#include "reader/qoxutil.h"
 
-// placeholder: the reader of this block type comes later. Until then its
-// blocks are passed over up to the next header line and make no dataset.
-int CNqox_read_vector_data(CNdataset *&dataset, int *, const char *, const char *, CNstream *fp,
-    int *lineno, std::string &header, int)
+namespace {
+
+constexpr const char *vector_type = "VECTOR  ";
+
+long long shown_count(double v)
 {
+    if (std::isnan(v))
+        return 0;
+    if (v >= 9.2e18)
+        return LLONG_MAX;
+    if (v <= -9.2e18)
+        return LLONG_MIN;
+    return static_cast<long long>(v);
+}
+
+// npts (the length of the next binary arrays) and binary (six arrays follow
+// this line, whatever its value).
+bool take_vector_option(const char *type, const char *keyword, const char *value,
+                        CNoptval *npts, int *binary, int verbose)
+{
+    if (std::strcmp(keyword, "npts") == 0) {
+        double v = 0.0;
+        CNscan_strtod(value, value + std::strlen(value), &v);
+        npts->value = v;
+        npts->defined = 1;
+        if (verbose)
+            std::printf("   %8s: %-14s= %lld\n", type, "npts", shown_count(v));
+        return true;
+    }
+    if (std::strcmp(keyword, "binary") == 0) {
+        *binary = 1;
+        if (verbose)
+            std::printf("   %8s: %-14s= %s\n", type, "Binary", "ON");
+        return true;
+    }
+    return false;
+}
+
+class VtOptions : public CNblock_reader {
+public:
+    VtOptions(const char *type, CNoptval *npts, int *binary, int verbose)
+        : type_(type), npts_(npts), binary_(binary), verbose_(verbose) {}
+    void data_line(const char *, const char *) override {}
+    bool own_option(const char *keyword, const char *value) override
+    {
+        return take_vector_option(type_, keyword, value, npts_, binary_, verbose_);
+    }
+
+private:
+    const char *type_;
+    CNoptval *npts_;
+    int *binary_;
+    int verbose_;
+};
+
+// The vectors of one VECTOR block while its lines are read.
+class VectorBlock : public CNblock_reader {
+public:
+    VectorBlock(int *lineno, int verbose) : lineno_(lineno), verbose_(verbose) {}
+    ~VectorBlock() override { CNdelete_vector_list(vectorhead, vectortail); }
+
+    CNvector *vectorhead = nullptr;
+    CNvector *vectortail = nullptr;
+    double xmin = 1e99, xmax = -1e99, ymin = 1e99, ymax = -1e99, zmin = 1e99, zmax = -1e99;
+
+    void data_line(const char *begin, const char *end) override
+    {
+        if (countfailed_)
+            return;
+        double v[6];
+        const char *p = begin;
+        for (int i = 0; i < 6; ++i) {
+            p = CNscan_double(p, end, &v[i]);
+            if (!p) {
+                vector_itemno_err(vector_type, *lineno_, 6, &nerrs_);
+                return;
+            }
+        }
+        if (CNinsert_vector(vectorhead, vectortail, v[0], v[1], v[2], v[3], v[4], v[5],
+                            vectorID_)) {
+            ++vectorID_;
+            bound(v[0], v[1], v[2]);
+        }
+    }
+
+    bool own_option(const char *keyword, const char *value) override
+    {
+        return take_vector_option(vector_type, keyword, value, &npts_, &binary_, verbose_);
+    }
+
+    void option_line_done(CNstream *fp, int *lineno) override
+    {
+        if (!binary_)
+            return;
+        binary_ = 0;
+        long long n = 0;
+        countfailed_ = CNqox_check_points(&npts_, &n, "npts", vector_type, *lineno) != 0;
+        if (countfailed_)
+            return;
+        read_binary_vectors(fp, n);
+        npts_ = CNoptval{};
+    }
+
+private:
+    void bound(double x, double y, double z)
+    {
+        if (x < xmin) xmin = x;
+        if (x > xmax) xmax = x;
+        if (y < ymin) ymin = y;
+        if (y > ymax) ymax = y;
+        if (z < zmin) zmin = z;
+        if (z > zmax) zmax = z;
+    }
+
+    // The six arrays x, y, z, vx, vy, vz of n values each. The first array
+    // makes the vectors on a list of their own and the others fill them in,
+    // so no array of the announced size is allocated; the vectors join the
+    // block only when all six arrays were complete.
+    void read_binary_vectors(CNstream *fp, long long n)
+    {
+        struct Pending {
+            CNvector *head = nullptr, *tail = nullptr;
+            ~Pending() { CNdelete_vector_list(head, tail); }
+        } got;
+        bool ok = true;
+        // IDs continue the block's count and must stay within an int.
+        bool keep = n <= CN_QOX_MAX_ARRAY && n <= static_cast<long long>(INT_MAX) - vectorID_;
+        for (int axis = 0; axis < 6; ++axis) {
+            CNvector *cur = got.head;
+            int id = vectorID_;
+            long long read = CNqox_stream_binary_doubles(fp, n, [&](const double *v, std::size_t k) {
+                if (!keep || !ok)
+                    return;
+                for (std::size_t i = 0; i < k; ++i) {
+                    if (axis == 0) {
+                        if (!CNinsert_vector(got.head, got.tail, v[i], 0.0, 0.0, 0.0, 0.0, 0.0,
+                                             id++)) {
+                            ok = false;
+                            return;
+                        }
+                        continue;
+                    }
+                    if (!cur)
+                        return;
+                    switch (axis) {
+                    case 1: cur->y = v[i]; break;
+                    case 2: cur->z = v[i]; break;
+                    case 3: cur->vx = v[i]; break;
+                    case 4: cur->vy = v[i]; break;
+                    default: cur->vz = v[i]; break;
+                    }
+                    cur = cur->next;
+                }
+            });
+            if (read < n || !keep) {
+                std::fprintf(stderr, "   ***Binary read error of data array!\n");
+                ok = false;
+            }
+        }
+        if (!ok || !got.head)
+            return;
+        for (CNvector *V = got.head; V; V = V->next)
+            bound(V->x, V->y, V->z);
+        vectorID_ += static_cast<int>(n);
+        if (vectortail) {
+            vectortail->next = got.head;
+            got.head->prev = vectortail;
+        } else {
+            vectorhead = got.head;
+        }
+        vectortail = got.tail;
+        got.head = got.tail = nullptr;
+    }
+
+    int *lineno_;
+    int verbose_;
+    CNoptval npts_;
+    int binary_ = 0;
+    bool countfailed_ = false;
+    int vectorID_ = 0;
+    int nerrs_ = 0;
+};
+
+} // namespace
+
+void vector_itemno_err(const char *type, int lineno, int nitems, int *nerrs)
+{
+    std::fprintf(stderr, "   warning (line %3d) %8s: ", lineno, type);
+    std::fprintf(stderr, "need %d items\n", nitems);
+    if (nerrs)
+        ++*nerrs;
+}
+
+void read_vector_options(const char *type, const char *text, CNview *view,
+                         CNplotset_property *pt, CNdataset_property *dp, CNcurve_property *cp,
+                         CNoptval *npts, int *binary, int verbose)
+{
+    *binary = 0;
+    VtOptions own(type, npts, binary, verbose);
+    CNblock_records records;
+    records.view = view;
+    records.plot = pt;
+    records.data = dp;
+    records.curve = cp;
+    CNqox_parse_options(text, own, records, verbose);
+}
+
+int CNqox_read_vector_data(CNdataset *&dataset, int *dataID, const char *dname,
+                           const char *filename, CNstream *fp, int *lineno, std::string &header,
+                           int verbose)
+{
+    std::printf("\n   Reading VECTOR data...(line %d)\n", *lineno);
     dataset = nullptr;
-    return CNqox_skip_block(fp, lineno, header);
+
+    std::unique_ptr<CNview> view = CNcreate_view();
+    CNplotset_property pt;
+    CNdataset_property dp;
+    CNcurve_property cp;
+
+    struct Lists {
+        CNannotation *annothead = nullptr, *annottail = nullptr;
+        CNcontstep *cstephead = nullptr, *csteptail = nullptr;
+        ~Lists()
+        {
+            CNdelete_annotation_list(annothead, annottail);
+            CNdelete_contstep_list(cstephead, csteptail);
+        }
+    } l;
+
+    VectorBlock block(lineno, verbose);
+    CNblock_records records;
+    records.view = view.get();
+    records.plot = &pt;
+    records.data = &dp;
+    records.curve = &cp;
+    records.cstephead = &l.cstephead;
+    records.csteptail = &l.csteptail;
+    records.annothead = &l.annothead;
+    records.annottail = &l.annottail;
+
+    int status = CNqox_read_block(fp, lineno, header, block, records, verbose);
+
+    int nvectors = CNcount_vectors(block.vectorhead, block.vectortail);
+    if (verbose)
+        std::printf("   Read %d vector(s)\n", nvectors);
+
+    std::unique_ptr<CNvectorbox> box;
+    double vscale = 1.0, vlogscale = 1.0;
+    double xmin = block.xmin, xmax = block.xmax, ymin = block.ymin, ymax = block.ymax;
+    double zmin = block.zmin, zmax = block.zmax;
+    if (block.vectorhead) {
+        double vmax = CNmax_vector(block.vectorhead);
+        double vmin = CNmin_vector(block.vectorhead);
+        if (verbose) {
+            std::printf("   Max magnitude = %g\n", vmax);
+            std::printf("   Min magnitude = %g\n", vmin);
+        }
+        vscale = CNdefault_vector_scale(block.vectorhead, block.vectortail, xmin, xmax, ymin,
+                                        ymax, zmin, zmax, vmax);
+        vlogscale = CNdefault_vector_scale(block.vectorhead, block.vectortail, xmin, xmax, ymin,
+                                           ymax, zmin, zmax, CNveclog10(vmax));
+        box.reset(CNmake_vectorbox(block.vectorhead, block.vectortail, vmin, vmax, 0));
+        if (!box)
+            std::fprintf(stderr, "Error! Couldn't create a vector box!\n");
+    }
+
+    CNdataset *ds = nullptr;
+    if (box) {
+        if (pt.flag & CN_PS_VXMIN) xmin = pt.vxmin;
+        if (pt.flag & CN_PS_VXMAX) xmax = pt.vxmax;
+        if (pt.flag & CN_PS_VYMIN) ymin = pt.vymin;
+        if (pt.flag & CN_PS_VYMAX) ymax = pt.vymax;
+        if (pt.flag & CN_PS_VZMIN) zmin = pt.vzmin;
+        if (pt.flag & CN_PS_VZMAX) zmax = pt.vzmax;
+        ds = CNmake_dataset(filename, dname, CN_VECTOR, xmin, xmax, ymin, ymax, zmin, zmax,
+                            xmin, xmax, ymin, ymax, zmin, zmax, *dataID);
+    }
+    if (ds) {
+        ++*dataID;
+        ds->vecbox = std::move(box);
+        ds->annothead = l.annothead;
+        ds->annottail = l.annottail;
+        l.annothead = l.annottail = nullptr;
+        // The computed scales are defaults: a vscale or vlogscale given in
+        // the block comes with its flag and replaces them in the merge.
+        ds->data_property.vscale = vscale;
+        ds->data_property.vlogscale = vlogscale;
+        CNset_view_property(ds->view.get(), view.get());
+        CNset_plotset_property(&ds->plot_property, &pt);
+        CNset_dataset_property(&ds->data_property, &dp);
+        if (l.cstephead) {
+            ds->cstephead = l.cstephead;
+            ds->csteptail = l.csteptail;
+            l.cstephead = l.csteptail = nullptr;
+        }
+        CNvectorbox *vb = ds->vecbox.get();
+        if (cp.flag & CN_CV_LINETYPE) vb->linetype = cp.linetype;
+        if (cp.flag & CN_CV_LINECOLOR) vb->linecolor = cp.linecolor;
+        if (cp.flag & CN_CV_LINEWIDTH) vb->linewidth = cp.linewidth;
+        if (cp.flag & CN_CV_MARKERTYPE) vb->markertype = cp.markertype;
+        if (cp.flag & CN_CV_MARKERCOLOR) vb->markercolor = cp.markercolor;
+        if (verbose)
+            CNprint_dataset(ds, 0);
+    }
+
+    CNdelete_curve_property_fields(&cp);
+    CNdelete_plotset_property_fields(&pt);
+    CNdelete_dataset_property_fields(&dp);
+
+    if (ds) {
+        std::printf("   VECTOR   : Read %d vectors\n", nvectors);
+        std::printf("            : Vector scale factor = %g\n", ds->data_property.vscale);
+    } else {
+        std::printf("   VECTOR   : Format error - couldn't read data!\n");
+    }
+    dataset = ds;
+    return status == 1 ? 1 : -1;
 }
