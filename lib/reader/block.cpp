@@ -61,11 +61,11 @@ Fast try_fast_line(CNstream *fp, int *lineno, CNblock_reader &reader)
     }
     if (*s == '$' || *s == '%' || *s == '@')
         return Fast::slow;
-    // The stream may be read by data_line() only after this line is consumed,
-    // so the text is handed over before consume().
+    // The counter already includes this line, as after the line reader;
+    // the text stays in the buffer until consume().
+    ++*lineno;
     reader.data_line(s, q + 1);
     fp->consume(static_cast<std::size_t>(q + 1 - p));
-    ++*lineno;
     return Fast::done;
 }
 
