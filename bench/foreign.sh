@@ -37,7 +37,8 @@ c++ -std=c++20 -O2 -o "$gen" "$root/bench/gen_foreign.cpp"
 echo "== generating $points points per file in $scratch" >&2
 "$gen" "$scratch" "$points" "$curves"
 
-# timed CMD...: runs CMD under /usr/bin/time -v; prints "wall_seconds peak_kib"
+# timed CMD...: runs CMD under /usr/bin/time -v; prints "wall_seconds peak_kib
+# cpu_seconds" (user + system: steadier than wall time on a busy machine)
 timed() {
     local log=$scratch/time.log
     if ! /usr/bin/time -v -o "$log" "$@" >"$scratch/stdout.log" 2>"$scratch/stderr.log"; then
@@ -50,12 +51,14 @@ timed() {
             n = split($2, t, ":"); s = 0
             for (i = 1; i <= n; i++) s = s * 60 + t[i]
             wall = s }
+        /User time \(seconds\)/ { cpu += $2 }
+        /System time \(seconds\)/ { cpu += $2 }
         /Maximum resident set size/ { kib = $2 }
-        END { printf "%.3f %d\n", wall, kib }' "$log"
+        END { printf "%.3f %d %.3f\n", wall, kib, cpu }' "$log"
 }
 
-printf '%-12s %-11s %-7s %8s %8s %9s %8s %7s\n' \
-    input program output "wall s" "MB/s" "peak MiB" "B/point" "x floor"
+printf '%-12s %-11s %-7s %8s %8s %8s %9s %8s %7s\n' \
+    input program output "wall s" "cpu s" "MB/s" "peak MiB" "B/point" "x floor"
 status=0
 for input in big.zentra big.morvik; do
     prog=zentra2qox
@@ -63,29 +66,29 @@ for input in big.zentra big.morvik; do
     bytes=$(stat -c %s "$scratch/$input")
     floor_wall=""
     if [[ -n $floor ]]; then
-        read -r floor_wall _ < <(timed "$floor" "$scratch/$input" "$scratch/floor.out")
+        read -r floor_wall _ floor_cpu < <(timed "$floor" "$scratch/$input" "$scratch/floor.out")
         rm -f "$scratch/floor.out"
     fi
     for output in text binary; do
         flag=()
         [[ $output == binary ]] && flag=(-b)
-        read -r wall kib < <(timed "$build/programs/$prog" "${flag[@]}" -o "$scratch/out.qox" \
+        read -r wall kib cpu < <(timed "$build/programs/$prog" "${flag[@]}" -o "$scratch/out.qox" \
                                    "$scratch/$input")
         rm -f "$scratch/out.qox"
-        line=$(awk -v in="$input" -v prog="$prog" -v out="$output" -v wall="$wall" \
-                   -v kib="$kib" -v bytes="$bytes" -v points="$points" -v floor="$floor_wall" '
+        line=$(awk -v name="$input" -v prog="$prog" -v out="$output" -v wall="$wall" \
+                   -v cpu="$cpu" -v kib="$kib" -v bytes="$bytes" -v points="$points" -v floor="$floor_wall" '
             BEGIN {
                 mbs = wall > 0 ? bytes / 1e6 / wall : 0
                 bpp = kib * 1024 / points
                 ratio = (floor != "" && floor > 0) ? sprintf("%.2f", wall / floor) : "-"
                 flag = bpp > 64 ? "  over 64 B/point" : ""
-                printf "%-12s %-11s %-7s %8.2f %8.0f %9.1f %8.1f %7s%s\n",
-                       in, prog, out, wall, mbs, kib / 1024, bpp, ratio, flag }')
+                printf "%-12s %-11s %-7s %8.2f %8.2f %8.0f %9.1f %8.1f %7s%s\n",
+                       name, prog, out, wall, cpu, mbs, kib / 1024, bpp, ratio, flag }')
         echo "$line"
         [[ $line == *"over 64"* ]] && status=1
     done
     if [[ -n $floor_wall ]]; then
-        printf '%-12s %-11s %-7s %8.2f\n' "$input" qoxfloor text "$floor_wall"
+        printf '%-12s %-11s %-7s %8.2f %8.2f\n' "$input" qoxfloor text "$floor_wall" "$floor_cpu"
     fi
 done
 exit $status
