@@ -534,10 +534,29 @@ int CNskip_blanks(char *line, int maxlen)
 
 int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen)
 {
-    if (CNgetline(fp, line, lineno, maxlen) == -1)
+    int n = CNgetline(fp, line, lineno, maxlen);
+    if (n == -1)
         return -1;
-    CNskip_blanks(line, maxlen);
-    return CNuncomment_line(line, maxlen);
+    // CNskip_blanks then CNuncomment_line, on the length already known
+    std::size_t len = strnlen(line, static_cast<std::size_t>(n));
+    std::size_t blanks = 0;
+    while (blanks < len && (line[blanks] == ' ' || line[blanks] == '\t'))
+        ++blanks;
+    if (blanks > 0) {
+        std::memmove(line, line + blanks, len - blanks + 1);
+        len -= blanks;
+    }
+    for (const char *from = line;;) {
+        const void *hit = std::memchr(from, '#', len - static_cast<std::size_t>(from - line));
+        if (hit == nullptr)
+            return static_cast<int>(len);
+        std::size_t at = static_cast<std::size_t>(static_cast<const char *>(hit) - line);
+        if (at == 0 || line[at - 1] != '\\') {
+            line[at] = '\0';
+            return static_cast<int>(at);
+        }
+        from = line + at + 1;
+    }
 }
 
 int CNread_header(CNstream *fp, int *lineno, char *line, int maxlen)
