@@ -24,6 +24,7 @@ CNdataset *CNread_ruzo2R(const char *filename, CNstream *fp, int source,
 CNdataset *CNread_ruzo2R_from_file(const char *filename, int binary, int ID,
                                    int verbose)
 {
+    if (!filename) return nullptr; // no name, nothing to open
     int lineno = 1;
     std::unique_ptr<CNstream> fp;
     int ispipe = 0;

@@ -277,7 +277,9 @@ TEST(ForeignText, FileEntryPointMessages)
         EXPECT_EQ(GetCapturedStderr(), b.messages);
     }
 
-    // The stream entry point refuses a null stream.
+    // Neither entry point reads without a name or a stream.
+    EXPECT_EQ(CNread_ziru3D(nullptr, nullptr, 1, 0, 1, 0), nullptr);
+    EXPECT_EQ(CNread_ruzo2R(nullptr, nullptr, 1, 1, 1, 0), nullptr);
     CaptureStderr();
     EXPECT_EQ(CNread_ziru3D(nullptr, nullptr, 0, 0, 1, 0), nullptr);
     EXPECT_EQ(CNread_ruzo2R(nullptr, nullptr, 0, 0, 1, 0), nullptr);
