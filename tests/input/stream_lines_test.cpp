@@ -135,14 +135,17 @@ TEST(CNskip_blanks, RemovesLeadingSpacesAndTabs)
 
 TEST(CNget_uncommented_line, StripsBlanksThenComment)
 {
-    auto fp = CNstream::from_string("   x=1 # c\n\t abc\n \\#k\n#only\nlast");
+    using namespace std::string_literals;
+    auto fp = CNstream::from_string(
+        "   x=1 # c\n\t abc\n \\#k\n#only\n a\\#b#c\\#d\n  ab\0cd\nlast"s);
     char buf[100];
     int lineno = 0;
     struct Row {
         int result;
         const char *text;
     };
-    const Row rows[] = {{4, "x=1 "}, {4, "abc\n"}, {4, "\\#k\n"}, {0, ""}, {-1, nullptr}};
+    const Row rows[] = {{4, "x=1 "},  {4, "abc\n"}, {4, "\\#k\n"}, {0, ""},
+                        {4, "a\\#b"}, {2, "ab"},    {-1, nullptr}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.result);
         EXPECT_EQ(CNget_uncommented_line(fp.get(), buf, &lineno, sizeof buf), row.result);
@@ -150,7 +153,7 @@ TEST(CNget_uncommented_line, StripsBlanksThenComment)
             EXPECT_STREQ(buf, row.text);
         }
     }
-    EXPECT_EQ(lineno, 4);
+    EXPECT_EQ(lineno, 6);
 }
 
 using MarkedReader = int (*)(CNstream *, int *, char *, int);
