@@ -52,7 +52,6 @@ public:
     {
         return (i >= 0 && i < count()) ? words_[static_cast<std::size_t>(i)].c_str() : nullptr;
     }
-    std::string &at(int i) { return words_.at(static_cast<std::size_t>(i)); }
 
     // Storage primitives for the tokenizer functions below; callers use those.
     void push(std::string w) { words_.push_back(std::move(w)); }
