@@ -1,6 +1,7 @@
 #include "model/annotation.h"
 
 #include "model/list.h"
+#include "options/format.h"
 #include "options/tokenizer.h"
 
 #include <array>
@@ -355,59 +356,31 @@ void CNparse_annotation_line(char *line, int maxlen, CNannotation *&annothead,
     }
 }
 
-namespace {
-
-void append_point(std::string &out, int n, const CNcoord &p)
-{
-    char buf[128];
-    int len = std::snprintf(buf, sizeof buf, "x%d=%g y%d=%g z%d=%g ", n, p.x, n, p.y, n, p.z);
-    out.append(buf, static_cast<std::size_t>(len));
-}
-
-void append_int(std::string &out, const char *key, int v)
-{
-    char buf[64];
-    int len = std::snprintf(buf, sizeof buf, "%s=%d ", key, v);
-    out.append(buf, static_cast<std::size_t>(len));
-}
-
-} // namespace
-
 void CNwrite_annotations(std::string &out, CNannotation *annothead)
 {
     const CNannotation_property def;
     for (CNannotation *A = annothead; A; A = A->next) {
         if (A->type >= CN_AN_RECT && A->type <= CN_AN_TEXT) {
-            out += "@ ";
-            out += CNannotationtype(A->type);
-            out += ' ';
-            append_point(out, 1, A->pt1);
-            if (uses_second_point(A->type)) append_point(out, 2, A->pt2);
+            const CNcoord &p1 = A->pt1, &p2 = A->pt2;
+            CNappend_printf(out, "@ %s ", CNannotationtype(A->type));
+            CNappend_printf(out, "x1=%g y1=%g z1=%g ", p1.x, p1.y, p1.z);
+            if (uses_second_point(A->type))
+                CNappend_printf(out, "x2=%g y2=%g z2=%g ", p2.x, p2.y, p2.z);
         }
         const CNannotation_property &p = A->property;
-        if (p.linelabel) {
-            out += "linelabel=\"";
-            out += p.linelabel.c_str();
-            out += "\" ";
-        }
-        if (p.linewidth != def.linewidth) append_int(out, "linewidth", p.linewidth);
-        if (p.linetype != def.linetype) append_int(out, "linetype", p.linetype);
-        if (p.linecolor != def.linecolor) append_int(out, "linecolor", p.linecolor);
-        if (p.markersize != def.markersize) append_int(out, "markersize", p.markersize);
-        if (p.markertype != def.markertype) append_int(out, "markertype", p.markertype);
-        if (p.markercolor != def.markercolor) append_int(out, "markercolor", p.markercolor);
-        if (p.filltype != def.filltype) append_int(out, "filltype", p.filltype);
-        if (p.fillcolor != def.fillcolor) append_int(out, "fillcolor", p.fillcolor);
-        if (p.absolute != def.absolute) {
-            out += "absolute=";
-            out += boolean_word(p.absolute);
-            out += ' ';
-        }
-        if (p.doclip != def.doclip) {
-            out += "doclip=";
-            out += boolean_word(p.doclip);
-            out += ' ';
-        }
+        if (p.linelabel) CNappend_printf(out, "linelabel=\"%s\" ", p.linelabel.c_str());
+        if (p.linewidth != def.linewidth) CNappend_printf(out, "linewidth=%d ", p.linewidth);
+        if (p.linetype != def.linetype) CNappend_printf(out, "linetype=%d ", p.linetype);
+        if (p.linecolor != def.linecolor) CNappend_printf(out, "linecolor=%d ", p.linecolor);
+        if (p.markersize != def.markersize) CNappend_printf(out, "markersize=%d ", p.markersize);
+        if (p.markertype != def.markertype) CNappend_printf(out, "markertype=%d ", p.markertype);
+        if (p.markercolor != def.markercolor)
+            CNappend_printf(out, "markercolor=%d ", p.markercolor);
+        if (p.filltype != def.filltype) CNappend_printf(out, "filltype=%d ", p.filltype);
+        if (p.fillcolor != def.fillcolor) CNappend_printf(out, "fillcolor=%d ", p.fillcolor);
+        if (p.absolute != def.absolute)
+            CNappend_printf(out, "absolute=%s ", boolean_word(p.absolute));
+        if (p.doclip != def.doclip) CNappend_printf(out, "doclip=%s ", boolean_word(p.doclip));
         out += '\n';
     }
 }

@@ -2,6 +2,7 @@
 
 #include "model/list.h"
 #include "options/dataset_property.h"
+#include "options/format.h"
 #include "options/tokenizer.h"
 
 #include <cctype>
@@ -162,13 +163,6 @@ bool same_options(const CNcurve_property &a, const CNcurve_property &b)
            a.markercolor == b.markercolor;
 }
 
-void append_option(std::string &out, const char *key, int v)
-{
-    char buf[48];
-    int len = std::snprintf(buf, sizeof buf, "%s=%d ", key, v);
-    out.append(buf, static_cast<std::size_t>(len));
-}
-
 // Levels written on one line at most. A line read back must fit the
 // 999-character specification and the 99-word table of the option reader:
 // 50 levels of at most 13 characters and a blank, with the five options,
@@ -182,25 +176,20 @@ void CNwrite_contsteps(std::string &out, CNcontstep *cstephead)
     CNcontstep *S = cstephead;
     while (S) {
         const CNcurve_property &p = S->property;
-        char buf[48];
-        int len = std::snprintf(buf, sizeof buf, "%% contours  = (%g ", S->value);
-        out.append(buf, static_cast<std::size_t>(len));
+        CNappend_printf(out, "%% contours  = (%g ", S->value);
         int n = 1;
         CNcontstep *last = S;
         while (last->next && n < levels_per_line && same_options(last->next->property, p)) {
             last = last->next;
             ++n;
-            len = std::snprintf(buf, sizeof buf, "%g ", last->value);
-            out.append(buf, static_cast<std::size_t>(len));
+            CNappend_printf(out, "%g ", last->value);
         }
         const CNcurve_property &lp = last->property;
-        if (lp.flag) {
-            if (lp.flag & CN_CV_LINEWIDTH) append_option(out, "lw", lp.linewidth);
-            if (lp.flag & CN_CV_LINETYPE) append_option(out, "lt", lp.linetype);
-            if (lp.flag & CN_CV_LINECOLOR) append_option(out, "lc", lp.linecolor);
-            if (lp.flag & CN_CV_MARKERTYPE) append_option(out, "mt", lp.markertype);
-            if (lp.flag & CN_CV_MARKERCOLOR) append_option(out, "mc", lp.markercolor);
-        }
+        if (lp.flag & CN_CV_LINEWIDTH) CNappend_printf(out, "lw=%d ", lp.linewidth);
+        if (lp.flag & CN_CV_LINETYPE) CNappend_printf(out, "lt=%d ", lp.linetype);
+        if (lp.flag & CN_CV_LINECOLOR) CNappend_printf(out, "lc=%d ", lp.linecolor);
+        if (lp.flag & CN_CV_MARKERTYPE) CNappend_printf(out, "mt=%d ", lp.markertype);
+        if (lp.flag & CN_CV_MARKERCOLOR) CNappend_printf(out, "mc=%d ", lp.markercolor);
         out += ")\n";
         S = last->next;
     }

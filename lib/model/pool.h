@@ -62,7 +62,7 @@ private:
     // The header of a chunk is padded so that the slots after it stay aligned.
     static constexpr std::size_t header =
         (sizeof(Chunk) + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
-    static constexpr std::size_t chunk_bytes = 256 * 1024;
+    static constexpr std::size_t chunk_bytes = 1024 * 1024;
     static constexpr std::size_t per_chunk =
         sizeof(Slot) * 16 > chunk_bytes ? 16 : (chunk_bytes - header) / sizeof(Slot);
 
