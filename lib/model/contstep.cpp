@@ -35,6 +35,13 @@ CNcontstep *CNinsert_contstep(CNcontstep *&cstephead, CNcontstep *&csteptail, do
         if (C) cnlist::link_head(cstephead, csteptail, C);
         return C;
     }
+    // Levels mostly arrive in ascending order (step selection, copies):
+    // appending past the tail directly keeps building a list linear.
+    if (value > csteptail->value) {
+        CNcontstep *C = CNmake_contstep(value);
+        if (C) cnlist::link_tail(cstephead, csteptail, C);
+        return C;
+    }
     for (CNcontstep *S = cstephead; S; S = S->next) {
         if (value == S->value) return nullptr;
         if (!S->next || value < S->next->value) {

@@ -1,4 +1,4 @@
-// Line pieces: two copied points, as made by slicing and tracing helpers.
+// Line pieces: two end points copied into the record.
 #pragma once
 
 #include "model/point.h"
