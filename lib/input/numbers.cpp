@@ -66,6 +66,31 @@ const char *CNscan_double(const char *p, const char *end, double *value)
     }
     const char *const unsigned_start = p;
 
+    // Plain decimal numbers: from_chars takes the valid number, and scanf
+    // would consume beyond it only an exponent letter left without digits
+    // (with its sign). Hex numbers and out-of-range values take the full
+    // scan below.
+    if ((is_digit(*p) || *p == '.') && !(p[0] == '0' && p + 1 < end && lower(p[1]) == 'x')) {
+        double v = 0.0;
+        auto r = std::from_chars(p, end, v, std::chars_format::general);
+        if (r.ec == std::errc()) {
+            const char *q = r.ptr;
+            bool had_exponent = false;
+            for (const char *c = p; c < q; ++c)
+                if (lower(*c) == 'e')
+                    had_exponent = true;
+            if (!had_exponent && q < end && lower(*q) == 'e') {
+                ++q;
+                if (q < end && (*q == '+' || *q == '-'))
+                    ++q;
+            }
+            *value = neg ? -v : v;
+            return q;
+        }
+        if (r.ec == std::errc::invalid_argument)
+            return nullptr;
+    }
+
     // "nan" is taken as three letters (no parenthesised payload), "inf" may
     // go on to "infinity", but once the fourth letter is an 'i' the whole
     // word must follow or the conversion fails.
