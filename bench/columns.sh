@@ -57,11 +57,11 @@ measure() {
 row() {
     local bytes
     bytes=$(stat -c %s "$scratch/$1")
-    awk -v in="$1" -v mode="$2" -v items="$3" -v wall="$4" -v rss="$5" \
+    awk -v name="$1" -v mode="$2" -v items="$3" -v wall="$4" -v rss="$5" \
         -v floor="$6" -v bytes="$bytes" 'BEGIN {
         mbs = wall > 0 ? bytes / 1e6 / wall : 0
         ratio = (floor != "" && floor > 0) ? sprintf("%.2f", wall / floor) : "-"
-        printf "%-16s %-7s %8.2f %8.0f %9.1f %8.1f %7s\n", in, mode, wall, mbs,
+        printf "%-16s %-7s %8.2f %8.0f %9.1f %8.1f %7s\n", name, mode, wall, mbs,
                rss / 1024, rss * 1024 / items, ratio }'
 }
 
