@@ -500,4 +500,15 @@ TEST(ColumnBlock, NameLimits)
     EXPECT_LE(std::strlen(xcol.c_str()), static_cast<std::size_t>(CN_COLUMN_NAME_MAX));
 }
 
+TEST(ColumnBlock, VerboseNotes)
+{
+    auto r = read_qox("$ DATA=COLUMN\n% xcol=b\nt a b\n0 1 2\n", "dir/data.qox", 1);
+    EXPECT_NE(r.out.find("   Column  : xcol          = b\n"), std::string::npos) << r.out;
+    // Each dataset is summarised as it is made.
+    EXPECT_NE(r.out.find("   DATA ID   = 0\n   DATA TYPE = 2D Curve\n"
+                         "   Origin    = dir/data.qox\n   Label     = t vs b\n"),
+              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("   Label     = a vs b\n"), std::string::npos);
+}
+
 } // namespace

@@ -269,4 +269,12 @@ TEST(VectorBlock, OptionLineOnItsOwn)
     EXPECT_EQ(binary, 1);
 }
 
+TEST(VectorBlock, VerboseNotes)
+{
+    auto r = read_qox("$ DATA=VECTOR\n0 0 0 1 0 0\n1 1 0 0 2 0\n", "dir/data.qox", 1);
+    EXPECT_NE(r.out.find("   Read 2 vector(s)\n   Max magnitude = 2\n   Min magnitude = 1\n"),
+              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("   DATA TYPE = Vector\n"), std::string::npos);
+}
+
 } // namespace
