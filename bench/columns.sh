@@ -67,8 +67,8 @@ row() {
 
 printf '%-16s %-7s %8s %8s %9s %8s %7s\n' input output "wall s" "MB/s" "peak MiB" "B/item" "x floor"
 # items: table cells for the COLUMN file, vectors for the VECTOR files
-for spec in "columns.qox $((rows * 5))" "vectors.qox $vectors" "vectors_bin.qox $vectors"; do
-    set -- $spec
+for item in "columns.qox $((rows * 5))" "vectors.qox $vectors" "vectors_bin.qox $vectors"; do
+    set -- $item
     input=$1 items=$2
     floor_wall=""
     if [[ -n $floor && $input != *_bin.qox ]]; then
