@@ -7,6 +7,9 @@
 
 #include "model/annotation.h"
 #include "model/contstep.h"
+#include "options/view.h"
+#include "reader/curve.h"
+#include "reader/qoxutil.h"
 #include "reader_helpers.h"
 
 namespace {
@@ -49,6 +52,63 @@ TEST(CurveBlock, CurvesAndPointIds)
         for (CNcurve *C = res.datasets[0]->curvehead; C; C = C->next)
             EXPECT_EQ(C->ID, id++);
     }
+}
+
+// Lines up to 5118 characters are one line; a longer one is read in pieces,
+// and every piece is a line of its own.
+TEST(CurveBlock, LongLinesAreSplitAsTheLineReaderSplitsThem)
+{
+    std::string whole = "1 2" + std::string(5118 - 3, ' ') + "\n";
+    auto a = read_qox("$ DATA=CURVE2D\n" + whole + "3 4\n");
+    ASSERT_EQ(a.datasets.size(), 1u);
+    EXPECT_EQ(curves_of(a.datasets[0].get()), (Curves{{{1, 2, 0, 0}, {3, 4, 0, 1}}}));
+
+    std::string split = "1 2" + std::string(5118 - 3, ' ') + "5 6\n";
+    auto b = read_qox("$ DATA=CURVE2D\n" + split + "3 4\n");
+    ASSERT_EQ(b.datasets.size(), 1u);
+    EXPECT_EQ(curves_of(b.datasets[0].get()),
+              (Curves{{{1, 2, 0, 0}, {5, 6, 0, 1}, {3, 4, 0, 2}}}));
+}
+
+// Many lines cross the stream's buffer boundaries; the same text with a
+// comment on every line (so that no line can be taken from the buffer
+// directly) must read the same.
+TEST(CurveBlock, BufferedAndLineByLineReadingAgree)
+{
+    std::string plain = "$ DATA=CURVE3D\n";
+    std::string commented = plain;
+    Curves expect;
+    bool newcurve = true;
+    int counter = 0;
+    for (int i = 0; i < 60000; ++i) {
+        std::string line;
+        if (i % 997 == 0) {
+            newcurve = true;
+            counter = 0;
+        } else {
+            if (newcurve)
+                expect.emplace_back();
+            newcurve = false;
+            if (i % 13 == 0) {
+                line = std::to_string(i) + ".25 -" + std::to_string(i) + "e-3 " +
+                       std::to_string(i % 7) + " " + std::to_string(i);
+                expect.back().push_back({i + 0.25, -(i / 1000.0), double(i % 7), i});
+            } else {
+                line = "  " + std::to_string(i) + "\t" + std::to_string(2 * i) + " 1";
+                expect.back().push_back({double(i), 2.0 * i, 1, counter++});
+            }
+        }
+        plain += line + "\n";
+        commented += line + " # note\n";
+    }
+    auto a = read_qox(plain);
+    auto b = read_qox(commented);
+    ASSERT_EQ(a.datasets.size(), 1u);
+    ASSERT_EQ(b.datasets.size(), 1u);
+    Curves ca = curves_of(a.datasets[0].get());
+    EXPECT_EQ(ca, curves_of(b.datasets[0].get()));
+    EXPECT_EQ(ca, expect);
+    EXPECT_EQ(a.err, "");
 }
 
 TEST(CurveBlock, MessagesOfARead)
@@ -291,6 +351,38 @@ TEST(CurveBlock, VerboseListsTheCurves)
     EXPECT_NE(r.out.find("   Read 2 curve(s)\n      Curve # 0 :    2 points\n"
                          "      Curve # 1 :    1 points\n"),
               std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The option handler the contour-polygon reader shares with the curve reader.
+TEST(CurveOptions, OwnKeywordsFirstThenTheRecordsInOrder)
+{
+    auto view = CNcreate_view();
+    CNplotset_property pt;
+    CNdataset_property dp;
+    CNcurve_property cp;
+    CNgbcurve_property gp;
+    CNoptval npts;
+    int binary = 7;
+    testing::internal::CaptureStderr();
+    read_cv_options("CURVE3D ", " npts=5.9 binary=off lc=2 dlinetype=3 toplabel=T bogus=1\n",
+                    view.get(), &pt, &dp, &cp, &gp, &npts, &binary, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "   warning : Invalid option \"bogus=1\"\n");
+    EXPECT_EQ(binary, 1);
+    EXPECT_EQ(npts.defined, 1);
+    EXPECT_EQ(npts.value, 5.9);
+    EXPECT_EQ(cp.linecolor, 2);
+    EXPECT_EQ(gp.dlinetype, 3);
+    EXPECT_STREQ(pt.toplabel.c_str(), "T");
+
+    // a line without binary clears the flag
+    read_cv_options("CURVE3D ", " lt=4\n", view.get(), &pt, &dp, &cp, &gp, &npts, &binary, 0);
+    EXPECT_EQ(binary, 0);
+    EXPECT_EQ(cp.linetype, 4);
 }
 
 } // namespace
