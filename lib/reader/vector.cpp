@@ -86,6 +86,9 @@ public:
     CNvector *vectortail = nullptr;
     double xmin = 1e99, xmax = -1e99, ymin = 1e99, ymax = -1e99, zmin = 1e99, zmax = -1e99;
 
+    // Vectors in the list: every vector added took the next ID.
+    int count() const { return vectorID_; }
+
     void data_line(const char *begin, const char *end) override
     {
         if (countfailed_)
@@ -263,7 +266,7 @@ int CNqox_read_vector_data(CNdataset *&dataset, int *dataID, const char *dname,
 
     int status = CNqox_read_block(fp, lineno, header, block, records, verbose);
 
-    int nvectors = CNcount_vectors(block.vectorhead, block.vectortail);
+    int nvectors = block.count();
     if (verbose)
         std::printf("   Read %d vector(s)\n", nvectors);
 
