@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-class CNstream;
+#include "input/stream.h"
 
 // A counted option of a block, such as npts: the number as given and
 // whether it was given at all.
@@ -50,12 +50,6 @@ void CNqox_filter_array(double *buf, int *nbuf, double *dest, int *ndest, int de
 // flat data still gets a usable box.
 void CNqox_adjust_boundaries(double *xmin, double *xmax, double *ymin, double *ymax,
                              double *zmin, double *zmax);
-
-// ---------------------------------------------------------------------------
-
-#include "input/stream.h"
-
-#include <cstring>
 
 template <class Sink>
 long long CNqox_stream_binary_doubles(CNstream *fp, long long n, Sink &&sink)
