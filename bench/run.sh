@@ -7,7 +7,7 @@
 #
 # Environment: BUILD_DIR (default build-bench in the repository),
 # POINTS2D (default 10000000), POINTS3D (default 5000000), CURVES (1000),
-# KEEP=1 keeps the scratch directory.
+# KEEP=1 keeps the scratch directory, REUSE=1 reuses its inputs.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,12 +30,17 @@ qoxgen=$build/bench/qoxgen
 qoxfloor=$build/bench/qoxfloor
 
 echo "== generating inputs in $scratch" >&2
-"$qoxgen" text2d "$points2d" "$curves" "$scratch/curve2d.txt.qox"
-"$qoxgen" bin2d "$points2d" "$curves" "$scratch/curve2d.bin.qox"
-"$qoxgen" text3d "$points3d" "$curves" "$scratch/curve3d.txt.qox"
-"$qoxgen" bin3d "$points3d" "$curves" "$scratch/curve3d.bin.qox"
+gen() {
+    # REUSE=1 keeps inputs of an earlier run (same sizes assumed)
+    [[ "${REUSE:-0}" == 1 && -s "$scratch/$4" ]] && return
+    "$qoxgen" "$1" "$2" "$3" "$scratch/$4"
+}
+gen text2d "$points2d" "$curves" curve2d.txt.qox
+gen bin2d "$points2d" "$curves" curve2d.bin.qox
+gen text3d "$points3d" "$curves" curve3d.txt.qox
+gen bin3d "$points3d" "$curves" curve3d.bin.qox
 
-# run NAME POINTS INPUT CMD...: times CMD, prints "wall_seconds peak_kib"
+# run CMD...: times CMD, prints "wall_seconds peak_kib"
 run() {
     local log=$scratch/time.log
     /usr/bin/time -v -o "$log" "$@" >/dev/null 2>"$scratch/stderr.log" || {
@@ -57,21 +62,21 @@ for spec in "curve2d.txt.qox $points2d" "curve2d.bin.qox $points2d" \
     bytes=$(stat -c %s "$scratch/$input")
     floor_wall=""
     if [[ $input == *.txt.qox ]]; then
-        read -r floor_wall floor_rss < <(run floor "$points" "$qoxfloor" "$scratch/$input" "$scratch/floor.out")
+        read -r floor_wall floor_rss < <(run "$qoxfloor" "$scratch/$input" "$scratch/floor.out")
     fi
     for mode in text binary; do
         flag=""; [[ $mode == binary ]] && flag="-b"
-        read -r wall rss < <(run "$input" "$points" "$qox2qox" $flag -o "$scratch/out.qox" "$scratch/$input")
-        awk -v in="$input" -v mode="$mode" -v wall="$wall" -v rss="$rss" -v bytes="$bytes" \
+        read -r wall rss < <(run "$qox2qox" $flag -o "$scratch/out.qox" "$scratch/$input")
+        awk -v name="$input" -v mode="$mode" -v wall="$wall" -v rss="$rss" -v bytes="$bytes" \
             -v points="$points" -v floor="$floor_wall" 'BEGIN {
             mbs = wall > 0 ? bytes / 1e6 / wall : 0
             ratio = (floor != "" && floor > 0) ? sprintf("%.2f", wall / floor) : "-"
-            printf "%-18s %-10s %9.2f %10.0f %10.1f %9.1f %9s\n", in, mode, wall, mbs,
+            printf "%-18s %-10s %9.2f %10.0f %10.1f %9.1f %9s\n", name, mode, wall, mbs,
                    rss / 1024, rss * 1024 / points, ratio }'
     done
     if [[ -n $floor_wall ]]; then
-        awk -v in="$input" -v wall="$floor_wall" -v rss="$floor_rss" -v bytes="$bytes" -v points="$points" 'BEGIN {
-            printf "%-18s %-10s %9.2f %10.0f %10.1f %9.1f %9s\n", in, "floor", wall,
+        awk -v name="$input" -v wall="$floor_wall" -v rss="$floor_rss" -v bytes="$bytes" -v points="$points" 'BEGIN {
+            printf "%-18s %-10s %9.2f %10.0f %10.1f %9.1f %9s\n", name, "floor", wall,
                    bytes / 1e6 / wall, rss / 1024, rss * 1024 / points, "1.00" }'
     fi
 done

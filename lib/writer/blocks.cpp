@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "model/dataset.h"
@@ -91,6 +92,52 @@ void write_axis(CNoutput &out, char axis, const double *a, int n, int binary)
     out.put('\n');
 }
 
+// "% BINARY=True npts=n" and the line that ends it.
+void write_npts_line(CNoutput &out, int n)
+{
+    char *p = out.reserve(CN_NUMBER_ROOM + 32);
+    static constexpr char announce[] = "% BINARY=True npts=";
+    std::memcpy(p, announce, sizeof announce - 1);
+    p = CNformat_int(p + sizeof announce - 1, n);
+    *p++ = '\n';
+    out.commit(p);
+}
+
+// Points gathered in one walk of a curve before its arrays go out.
+constexpr std::size_t gather_points = 1 << 15;
+
+// The binary form of one curve: the count, then the x, y (and z) arrays.
+// The first points are gathered in one walk that also counts a curve of
+// up to gather_points points, so such a curve is walked once instead of
+// once for the count and once per array. Returns the number of points.
+int write_binary_curve(CNoutput &out, const CNcurve *C, int twoD,
+                       std::unique_ptr<double[]> &gathered)
+{
+    // Left uninitialised: only the pages a curve uses are touched.
+    if (!gathered) gathered.reset(new double[3 * gather_points]);
+    double *gx = gathered.get(), *gy = gx + gather_points, *gz = gy + gather_points;
+    const CNpoint *P = C->pointhead;
+    int k = 0;
+    for (; P && k < static_cast<int>(gather_points); P = P->next, ++k) {
+        gx[k] = P->x;
+        gy[k] = P->y;
+        gz[k] = P->z;
+    }
+    const CNpoint *rest = P;  // first point not gathered, or null
+    int n = k;
+    for (; P; P = P->next) ++n;
+    write_npts_line(out, n);
+    write_double_array(out, gx, k);
+    if (rest) write_list_array(out, rest, &CNpoint::x);
+    write_double_array(out, gy, k);
+    if (rest) write_list_array(out, rest, &CNpoint::y);
+    if (!twoD) {
+        write_double_array(out, gz, k);
+        if (rest) write_list_array(out, rest, &CNpoint::z);
+    }
+    return n;
+}
+
 void write_node_line(CNoutput &out, const CNnode *nd)
 {
     char *p = out.reserve(3 * CN_NUMBER_ROOM + 4);
@@ -122,6 +169,7 @@ void write_curve_data(CNoutput &out, CNdataset *ds, const std::string &name,
     }
 
     int npoints = 0, ncurves = 0;
+    std::unique_ptr<double[]> gathered;
     for (CNcurve *C = ds->curvehead; C; C = C->next) {
         if (!C->pointhead) continue;  // an empty curve leaves no trace
         ++ncurves;
@@ -130,17 +178,7 @@ void write_curve_data(CNoutput &out, CNdataset *ds, const std::string &name,
         CNwrite_curve_options(text, &C->property);
         out.write(text);
         if (binary) {
-            int n = CNcount_points(C->pointhead, C->pointtail);
-            npoints += n;
-            char *p = out.reserve(CN_NUMBER_ROOM + 32);
-            static constexpr char announce[] = "% BINARY=True npts=";
-            std::memcpy(p, announce, sizeof announce - 1);
-            p = CNformat_int(p + sizeof announce - 1, n);
-            *p++ = '\n';
-            out.commit(p);
-            write_list_array(out, C->pointhead, &CNpoint::x);
-            write_list_array(out, C->pointhead, &CNpoint::y);
-            if (!twoD) write_list_array(out, C->pointhead, &CNpoint::z);
+            npoints += write_binary_curve(out, C, twoD, gathered);
         } else {
             for (const CNpoint *P = C->pointhead; P; P = P->next) {
                 char *p = out.reserve(4 * CN_NUMBER_ROOM + 4);
@@ -247,12 +285,7 @@ void write_vector_data(CNoutput &out, CNdataset *ds, const std::string &name,
     }
     CNwrite_block_head(out, ds, name, type);
     if (binary) {
-        char *p = out.reserve(CN_NUMBER_ROOM + 32);
-        static constexpr char announce[] = "% BINARY=True npts=";
-        std::memcpy(p, announce, sizeof announce - 1);
-        p = CNformat_int(p + sizeof announce - 1, n);
-        *p++ = '\n';
-        out.commit(p);
+        write_npts_line(out, n);
         write_list_array(out, vb->vectorhead, &CNvector::x);
         write_list_array(out, vb->vectorhead, &CNvector::y);
         write_list_array(out, vb->vectorhead, &CNvector::z);

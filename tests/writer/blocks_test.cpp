@@ -134,27 +134,45 @@ TEST(CurveBlock, VerboseCountsOnlyCurvesWithPoints)
               "   Printed CURVE2D data with 6 points in 2 curves\n");
 }
 
-TEST(CurveBlock, LargeCurveMatchesPrintfAcrossBufferFlushes)
+TEST(CurveBlock, LargeCurvesAcrossBufferFlushes)
 {
     // Enough points that the output buffer is flushed many times inside
-    // one curve; every line must still be exactly printf's.
+    // one curve, and that a curve is longer than what the binary writer
+    // gathers in one walk; every line must still be exactly printf's, and
+    // every array complete and in order.
     auto ds = make_dataset(CN_CURVE3D);
     CNcurve *C = add_curve(ds.get(), {});
     std::mt19937_64 gen(3);
     std::uniform_real_distribution<double> val(-1e4, 1e4);
     std::string want = "$ DATA=CURVE3D NAME=\"mine\"\n\n";
+    std::string xs, ys, zs;
     char line[128];
-    for (int i = 0; i < 150000; ++i) {
+    const int n = 150000;
+    for (int i = 0; i < n; ++i) {
         double x = val(gen), y = val(gen) * 1e-9, z = val(gen) * 1e12;
         int id = static_cast<int>(gen() % 2000000000) - 1000000000;
         CNinsert_tailpoint(C->pointhead, C->pointtail, x, y, z, id);
         std::snprintf(line, sizeof line, "%g %g %g %d\n", x, y, z, id);
         want += line;
+        xs += le_doubles({x});
+        ys += le_doubles({y});
+        zs += le_doubles({z});
     }
     want += "\n";
     std::string got = curve_text(ds.get(), 0, 0);
     ASSERT_EQ(got.size(), want.size());
     EXPECT_TRUE(got == want);
+
+    std::string head = "$ DATA=CURVE3D NAME=\"mine\"\n\n% BINARY=True npts=150000\n";
+    std::string want3 = head + xs + ys + zs + "\n";
+    got = curve_text(ds.get(), 1, 0);
+    ASSERT_EQ(got.size(), want3.size());
+    EXPECT_TRUE(got == want3);
+    std::string want2 = head + xs + ys + "\n";
+    want2.replace(12, 2, "2D");
+    got = curve_text(ds.get(), 1, 1);
+    ASSERT_EQ(got.size(), want2.size());
+    EXPECT_TRUE(got == want2);
 }
 
 TEST(BlockHead, NameAndOptionsInOrder)
