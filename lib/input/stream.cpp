@@ -56,8 +56,6 @@ public:
     }
     const char *begin() const { return big_.empty() ? small_ : big_.data(); }
     const char *end() const { return begin() + len_; }
-    // NUL-terminated copy for strtod.
-    std::string str() const { return std::string(begin(), len_); }
 
 private:
     char small_[96];
@@ -65,41 +63,64 @@ private:
     std::string big_;
 };
 
-double convert(const NumberText &text, bool plain_decimal)
+double convert(const char *first, const char *last, bool plain_decimal)
 {
     if (plain_decimal) {
-        const char *first = text.begin();
-        if (*first == '+')
-            ++first;
+        const char *from = *first == '+' ? first + 1 : first;
         double value = 0;
-        auto [ptr, ec] = std::from_chars(first, text.end(), value);
-        if (ec == std::errc() && ptr == text.end())
+        auto [ptr, ec] = std::from_chars(from, last, value);
+        if (ec == std::errc() && ptr == last)
             return value;
     }
     // hex floats, inf, nan and results out of range: strtod gives the values
     // (infinity, zero, denormals) that the formatted input functions give
-    std::string s = text.str();
+    std::string s(first, last);
     return std::strtod(s.c_str(), nullptr);
 }
 
-// Reads the longest text that is a number or could still become one, like
-// the "%lf" conversion of the formatted input functions: the character that
-// ended it is given back, everything before it stays consumed. Leading white
-// space (newlines too) is skipped without counting. Returns 1 with the value,
-// 0 when the text is no complete number, -1 at the end of the input before
-// any character other than white space.
-int scan_double(CNstream *fp, double *value)
-{
-    int c = fp->getc();
-    while (c != CNstream::END && is_space(c))
-        c = fp->getc();
-    if (c == CNstream::END)
-        return -1;
-
+// Characters taken from the stream, collected as they are accepted.
+struct StreamSource {
+    CNstream *fp;
     NumberText text;
+    int get() { return fp->getc(); }
+    void take(int c) { text.add(c); }
+    void give_back(int c) { fp->ungetc(c); }
+};
+
+// Characters looked at in the stream's buffer without consuming them; the
+// number is then the bytes between its start and the cursor. Running off the
+// end of the buffer is noted, and the caller scans the stream instead.
+struct BufferSource {
+    const unsigned char *p;
+    const unsigned char *end;
+    bool ran_out = false;
+    int get()
+    {
+        if (p < end)
+            return *p++;
+        ran_out = true;
+        return CNstream::END;
+    }
+    void take(int) {}
+    void give_back(int c)
+    {
+        if (c != CNstream::END)
+            --p;
+    }
+};
+
+// Accepts the longest text, starting with c, that is a number or could
+// still become one, like the "%lf" conversion of the formatted input
+// functions: the character that ended it is given back, everything before
+// it stays taken. 1 for a complete number (plain_decimal tells whether
+// from_chars can convert it), 0 for text that is no complete number.
+template <class Source>
+int match_number(Source &src, int c, bool *plain_decimal)
+{
+    *plain_decimal = false;
     if (c == '+' || c == '-') {
-        text.add(c);
-        c = fp->getc();
+        src.take(c);
+        c = src.get();
     }
 
     // spelled-out values: inf, infinity, nan, nan(chars)
@@ -107,96 +128,126 @@ int scan_double(CNstream *fp, double *value)
         for (; *word != '\0'; ++word) {
             if (lower(c) != *word)
                 return false;
-            text.add(c);
-            c = fp->getc();
+            src.take(c);
+            c = src.get();
         }
         return true;
     };
     if (lower(c) == 'i') {
-        if (!match("inf") || (lower(c) == 'i' && !match("inity"))) {
-            fp->ungetc(c);
-            return 0;
-        }
-        fp->ungetc(c);
-        *value = convert(text, false);
-        return 1;
+        bool ok = match("inf") && (lower(c) != 'i' || match("inity"));
+        src.give_back(c);
+        return ok ? 1 : 0;
     }
     if (lower(c) == 'n') {
         if (!match("nan")) {
-            fp->ungetc(c);
+            src.give_back(c);
             return 0;
         }
         if (c == '(') {
-            text.add(c);
-            c = fp->getc();
+            src.take(c);
+            c = src.get();
             while (is_alnum(c) || c == '_') {
-                text.add(c);
-                c = fp->getc();
+                src.take(c);
+                c = src.get();
             }
             if (c != ')') {
-                fp->ungetc(c);
+                src.give_back(c);
                 return 0;
             }
-            text.add(c);
-            c = fp->getc();
+            src.take(c);
+            c = src.get();
         }
-        fp->ungetc(c);
-        *value = convert(text, false);
+        src.give_back(c);
         return 1;
     }
 
     bool hex = false;
     bool digits = false;
     if (c == '0') {
-        text.add(c);
-        c = fp->getc();
+        src.take(c);
+        c = src.get();
         digits = true;
         if (c == 'x' || c == 'X') {
             // "0x" still needs a hex digit to be a number
-            text.add(c);
-            c = fp->getc();
+            src.take(c);
+            c = src.get();
             hex = true;
             digits = false;
         }
     }
     auto is_mantissa_digit = [hex](int ch) { return hex ? is_xdigit(ch) : is_digit(ch); };
     while (is_mantissa_digit(c)) {
-        text.add(c);
-        c = fp->getc();
+        src.take(c);
+        c = src.get();
         digits = true;
     }
     if (c == '.') {
-        text.add(c);
-        c = fp->getc();
+        src.take(c);
+        c = src.get();
         while (is_mantissa_digit(c)) {
-            text.add(c);
-            c = fp->getc();
+            src.take(c);
+            c = src.get();
             digits = true;
         }
     }
     if (!digits) {
-        fp->ungetc(c);
+        src.give_back(c);
         return 0;
     }
     if (lower(c) == (hex ? 'p' : 'e')) {
-        text.add(c);
-        c = fp->getc();
+        src.take(c);
+        c = src.get();
         if (c == '+' || c == '-') {
-            text.add(c);
-            c = fp->getc();
+            src.take(c);
+            c = src.get();
         }
         if (!is_digit(c)) {
-            fp->ungetc(c);
+            src.give_back(c);
             return 0;
         }
         while (is_digit(c)) {
-            text.add(c);
-            c = fp->getc();
+            src.take(c);
+            c = src.get();
         }
     }
-    fp->ungetc(c);
-    *value = convert(text, !hex);
+    src.give_back(c);
+    *plain_decimal = !hex;
     return 1;
+}
+
+// One number in "%lf" form: leading white space (newlines too) is skipped
+// without counting. Returns 1 with the value, 0 when the text is no complete
+// number (what was accepted stays consumed), -1 at the end of the input
+// before any character other than white space.
+int scan_double(CNstream *fp, double *value)
+{
+    bool plain = false;
+    if (fp->fill()) {
+        // common case: the number and its terminator are in the buffer
+        BufferSource src{fp->data(), fp->data() + fp->avail()};
+        int c = src.get();
+        while (c != CNstream::END && is_space(c))
+            c = src.get();
+        const unsigned char *first = src.p - 1;
+        int r = src.ran_out ? 0 : match_number(src, c, &plain);
+        if (!src.ran_out) {
+            if (r == 1)
+                *value = convert(reinterpret_cast<const char *>(first),
+                                 reinterpret_cast<const char *>(src.p), plain);
+            fp->consume(static_cast<std::size_t>(src.p - fp->data()));
+            return r;
+        }
+    }
+    int c = fp->getc();
+    while (c != CNstream::END && is_space(c))
+        c = fp->getc();
+    if (c == CNstream::END)
+        return -1;
+    StreamSource src{fp, {}};
+    int r = match_number(src, c, &plain);
+    if (r == 1)
+        *value = convert(src.text.begin(), src.text.end(), plain);
+    return r;
 }
 
 // Skips spaces, tabs, line ends and '#' comment lines in the stream, counting
@@ -279,6 +330,11 @@ CNstream::~CNstream() { close(); }
 
 std::unique_ptr<CNstream> CNstream::from_string(std::string_view bytes)
 {
+    return from_string(bytes, bytes.size());
+}
+
+std::unique_ptr<CNstream> CNstream::from_string(std::string_view bytes, std::size_t chunk)
+{
     std::unique_ptr<CNstream> s(new CNstream);
     s->cap_ = bytes.size() + 1;
     s->buf_.reset(new unsigned char[s->cap_]);
@@ -286,9 +342,10 @@ std::unique_ptr<CNstream> CNstream::from_string(std::string_view bytes)
     if (!bytes.empty())
         std::memcpy(s->buf_.get() + 1, bytes.data(), bytes.size());
     s->pos_ = 1;
-    s->end_ = s->cap_;
+    s->mem_end_ = s->cap_;
+    s->chunk_ = std::max<std::size_t>(chunk, 1);
+    s->end_ = 1 + std::min(bytes.size(), s->chunk_);
     s->memory_ = true;
-    s->at_end_ = true;
     return s;
 }
 
@@ -309,6 +366,11 @@ bool CNstream::refill()
 {
     if (pos_ < end_)
         return true;
+    if (memory_) {
+        // the bytes are all there: the next chunk of them is made visible
+        end_ += std::min(chunk_, mem_end_ - end_);
+        return pos_ < end_;
+    }
     if (at_end_ || fd_ < 0)
         return false;
     if (end_ > 1)
@@ -376,6 +438,7 @@ int CNstream::close()
         fd_ = -1;
     }
     at_end_ = true;
+    mem_end_ = end_;
     pos_ = end_;
     if (child_ > 0) {
         int ws = 0;

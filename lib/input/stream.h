@@ -22,6 +22,9 @@ public:
 
     // A stream over a copy of the given bytes.
     static std::unique_ptr<CNstream> from_string(std::string_view bytes);
+    // The same, handing the bytes out at most chunk at a time per fill, as
+    // short reads from a pipe do (for tests of the buffer boundaries).
+    static std::unique_ptr<CNstream> from_string(std::string_view bytes, std::size_t chunk);
     // A stream that reads fd (and closes it); child is the pid to wait for
     // on close, or 0 for a plain file.
     static std::unique_ptr<CNstream> from_fd(int fd, pid_t child);
@@ -64,6 +67,8 @@ private:
     std::size_t end_ = 0;
     int fd_ = -1;
     pid_t child_ = 0;
+    std::size_t mem_end_ = 0;  // memory streams: end of the bytes
+    std::size_t chunk_ = 0;    // memory streams: bytes made available per fill
     bool memory_ = false;
     bool at_end_ = false;
 };

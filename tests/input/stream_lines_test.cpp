@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Every table also runs with the bytes handed out a few at a time, so that
+// each case meets the buffer boundaries at every position.
+const std::size_t CHUNKS[] = {SIZE_MAX, 1, 2, 3, 5};
 
 struct Piece {
     int result;       // what CNgetline returns
@@ -58,9 +63,11 @@ TEST(CNgetline, ReturnsPhysicalLines)
          {{5, "abcd\n"}, {3, "\rx\n"}, {-1, ""}}, 1},
         {"CR at the end of input", "abc\r", 100, {{-1, "abc\r"}}, 0},
     };
+    for (std::size_t chunk : CHUNKS)
     for (const GetlineCase &tc : cases) {
         SCOPED_TRACE(tc.name);
-        auto fp = CNstream::from_string(tc.input);
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        auto fp = CNstream::from_string(tc.input, chunk);
         std::vector<char> line(static_cast<std::size_t>(tc.maxlen) + 8, 'Q');
         int lineno = 0;
         for (std::size_t k = 0; k < tc.pieces.size(); ++k) {
@@ -136,8 +143,10 @@ TEST(CNskip_blanks, RemovesLeadingSpacesAndTabs)
 TEST(CNget_uncommented_line, StripsBlanksThenComment)
 {
     using namespace std::string_literals;
+    for (std::size_t chunk : CHUNKS) {
+    SCOPED_TRACE("chunk " + std::to_string(chunk));
     auto fp = CNstream::from_string(
-        "   x=1 # c\n\t abc\n \\#k\n#only\n a\\#b#c\\#d\n  ab\0cd\nlast"s);
+        "   x=1 # c\n\t abc\n \\#k\n#only\n a\\#b#c\\#d\n  ab\0cd\nlast"s, chunk);
     char buf[100];
     int lineno = 0;
     struct Row {
@@ -154,6 +163,7 @@ TEST(CNget_uncommented_line, StripsBlanksThenComment)
         }
     }
     EXPECT_EQ(lineno, 6);
+    }
 }
 
 using MarkedReader = int (*)(CNstream *, int *, char *, int);
@@ -185,9 +195,11 @@ TEST(MarkedLines, ReadOrLeaveTheNextLine)
         {"CRLF lines", CNread_header, "# c\r\n\r\n$ DATA=X\r\n", 1, "DATA=X\n", 3, CNstream::END},
         {"lone CR is significant", CNread_header, "\r$ X\n", 0, nullptr, 0, '\r'},
     };
+    for (std::size_t chunk : CHUNKS)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        auto fp = CNstream::from_string(row.input);
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        auto fp = CNstream::from_string(row.input, chunk);
         char buf[100];
         int lineno = 0;
         EXPECT_EQ(row.reader(fp.get(), &lineno, buf, sizeof buf), row.result);

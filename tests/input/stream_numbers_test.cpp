@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ std::string rest_of(CNstream *fp)
         s.push_back(static_cast<char>(c));
     return s;
 }
+
+// Every table also runs with the bytes handed out a few at a time, so that
+// numbers are cut by the buffer boundaries at every position.
+const std::size_t CHUNKS[] = {SIZE_MAX, 1, 2, 3, 5};
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 
@@ -57,9 +62,11 @@ TEST(CNrd_dbl, ReadsOneNumberAndLeavesItsTerminator)
          0.12345678901234568, " 9"},
         {"\v\f\r 5", 5, ""},
     };
+    for (std::size_t chunk : CHUNKS)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.input);
-        auto fp = CNstream::from_string(row.input);
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        auto fp = CNstream::from_string(row.input, chunk);
         double v = -777;
         int lineno = 0;
         testing::internal::CaptureStderr();
@@ -93,9 +100,11 @@ TEST(CNrd_dbl, DropsTheLineOfAnIncompleteNumber)
         "- 5",   "+-1",    "-x",    "e5",    "abc 2",   "#comment 3",
         "0x1p",  "0x1p+",
     };
+    for (std::size_t chunk : CHUNKS)
     for (const char *row : rows) {
         SCOPED_TRACE(row);
-        auto fp = CNstream::from_string(std::string(row) + "\n7\n");
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        auto fp = CNstream::from_string(std::string(row) + "\n7\n", chunk);
         double v = -777;
         int lineno = 1;
         EXPECT_EQ(CNrd_dbl(fp.get(), &v, &lineno), 1);
@@ -107,7 +116,9 @@ TEST(CNrd_dbl, DropsTheLineOfAnIncompleteNumber)
 
 TEST(CNrd_dbl, SequenceWithGarbageAndComments)
 {
-    auto fp = CNstream::from_string("# head\n1.5 abc 2\n3\n\n  # c\n4 5\r\n6 x\n");
+    for (std::size_t chunk : CHUNKS) {
+    SCOPED_TRACE("chunk " + std::to_string(chunk));
+    auto fp = CNstream::from_string("# head\n1.5 abc 2\n3\n\n  # c\n4 5\r\n6 x\n", chunk);
     int lineno = 1;
     std::vector<double> got;
     double v = 0;
@@ -120,6 +131,7 @@ TEST(CNrd_dbl, SequenceWithGarbageAndComments)
               "Error: End-of-File encountered at line #8\n");
     EXPECT_EQ(got, (std::vector<double>{1.5, 3, 4, 5, 6}));
     EXPECT_EQ(lineno, 8);
+    }
 }
 
 TEST(CNrd_dbl, EndOfInput)
@@ -138,9 +150,11 @@ TEST(CNrd_dbl, EndOfInput)
         {"garbage then blanks", "\nabc\n \n", 1, "Error: End-of-File encountered at line #3\n"},
         {"incomplete exponent at the end", "1e", 5, "Error: End-of-File encountered at line #5\n"},
     };
+    for (std::size_t chunk : CHUNKS)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        auto fp = CNstream::from_string(row.input);
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        auto fp = CNstream::from_string(row.input, chunk);
         double v = -777;
         int lineno = row.startline;
         testing::internal::CaptureStderr();
