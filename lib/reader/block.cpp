@@ -20,7 +20,7 @@ namespace {
 constexpr const char *command_word = "datafile ";
 
 // Bytes that keep a line off the fast path: the line reader would join,
-// cut or end the line there.
+// cut or end the line there, or (a carriage return) drop it from a CRLF end.
 struct SpecialBytes {
     bool table[256] = {};
     SpecialBytes()
@@ -28,6 +28,7 @@ struct SpecialBytes {
         table[static_cast<unsigned char>('\n')] = true;
         table[static_cast<unsigned char>('\\')] = true;
         table[static_cast<unsigned char>('#')] = true;
+        table[static_cast<unsigned char>('\r')] = true;
         table[0] = true;
     }
 };
