@@ -24,7 +24,7 @@ fi
 echo "== building Release in $build" >&2
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DPLOTDATA_BENCH=ON -DPLOTDATA_TESTS=OFF >/dev/null
-ninja -C "$build" qox2qox qoxgen qoxfloor >/dev/null
+ninja -C "$build" qox2qox qoxgen qoxfloor writer_bench >/dev/null
 qox2qox=$build/programs/qox2qox
 qoxgen=$build/bench/qoxgen
 qoxfloor=$build/bench/qoxfloor
@@ -82,3 +82,7 @@ for spec in "curve2d.txt.qox $points2d" "curve2d.bin.qox $points2d" \
 done
 echo "(MB/s: input bytes per wall second; B/point: peak RSS per point;" \
      "x floor: wall time over the floor's on the same text input)"
+
+echo
+echo "== the writer alone (datasets built in memory, written to /dev/null)"
+"$build/bench/writer_bench" --benchmark_counters_tabular=true 2>/dev/null
