@@ -21,6 +21,12 @@
 //
 // Under AddressSanitizer every record is a plain new/delete instead, so
 // leaks and use-after-free stay visible to the sanitizer.
+// Raw memory for one pool chunk of the given size (a multiple of 64 KiB),
+// aligned to at least 64 bytes, or null. Large chunks are aligned to 2 MiB
+// and offered to the system for huge pages, which makes filling millions of
+// records far cheaper in page faults. Chunks are never returned.
+void *CNpool_chunk(std::size_t bytes) noexcept;
+
 template <class T>
 class CNpool {
 public:
@@ -62,17 +68,20 @@ private:
     // The header of a chunk is padded so that the slots after it stay aligned.
     static constexpr std::size_t header =
         (sizeof(Chunk) + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
-    static constexpr std::size_t chunk_bytes = 1024 * 1024;
-    static constexpr std::size_t per_chunk =
-        sizeof(Slot) * 16 > chunk_bytes ? 16 : (chunk_bytes - header) / sizeof(Slot);
+    // Chunks grow from 64 KiB to 8 MiB, so a pool that holds a few records
+    // stays small while one that holds millions takes few, large chunks
+    // (which the system may back with huge pages: CNpool_chunk).
+    static constexpr std::size_t first_chunk_bytes = 64 * 1024;
+    static constexpr std::size_t last_chunk_bytes = 8 * 1024 * 1024;
 
     struct State {
         Slot *free;        // recycled slots
         Slot *fresh;       // next never-used slot of the newest chunk
         Slot *fresh_end;
         Chunk *chunks;     // all chunks, kept reachable until the process ends
+        std::size_t next_bytes;
     };
-    static inline State state{nullptr, nullptr, nullptr, nullptr};
+    static inline State state{nullptr, nullptr, nullptr, nullptr, first_chunk_bytes};
 
     static void *take() noexcept
     {
@@ -81,11 +90,11 @@ private:
             return s;
         }
         if (state.fresh == state.fresh_end) {
-            void *mem = ::operator new(header + per_chunk * sizeof(Slot),
-                                       std::align_val_t(alignof(Slot) > alignof(Chunk)
-                                                            ? alignof(Slot) : alignof(Chunk)),
-                                       std::nothrow);
+            std::size_t bytes = state.next_bytes;
+            void *mem = CNpool_chunk(bytes);
             if (!mem) return nullptr;
+            if (state.next_bytes < last_chunk_bytes) state.next_bytes *= 2;
+            std::size_t per_chunk = (bytes - header) / sizeof(Slot);
             Chunk *c = static_cast<Chunk *>(mem);
             c->next = state.chunks;
             state.chunks = c;
