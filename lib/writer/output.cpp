@@ -13,6 +13,17 @@ constexpr double exact_pow10[] = {
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int max_exact_pow10 = 22;
 
+// 1e-17 .. 1e28 as the nearest doubles: the decades the fast path handles
+// (an exponent e with 5 - e an exact power of ten) and one above.
+constexpr int min_decade = -17;
+constexpr int max_decade = 27;
+constexpr double decades[] = {
+    1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6,
+    1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,  1e4,  1e5,  1e6,
+    1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15, 1e16, 1e17, 1e18,
+    1e19,  1e20,  1e21,  1e22,  1e23,  1e24,  1e25,  1e26,  1e27, 1e28};
+static_assert(sizeof decades / sizeof decades[0] == max_decade - min_decade + 2);
+
 char *format_double_exact(char *p, double v)
 {
     // CN_NUMBER_ROOM covers every "%g" text, so this cannot run short.
@@ -31,8 +42,11 @@ bool six_digits(double a, std::uint32_t &digits, int &exp10)
     if (field == 0) return false;
     int b = field - 1023;
     // floor(b * log10(2)), exact for |b| < 1024; it is floor(log10(a)) or
-    // one less.
+    // one less, which one comparison with the next power settles (a value
+    // next to that power may still land one off; the checks below catch it).
     int e = (b * 78913) >> 18;
+    if (e < min_decade || e >= max_decade) return false;
+    if (a >= decades[e + 1 - min_decade]) ++e;
     double scaled = 0;
     for (int attempt = 0;; ++attempt) {
         if (attempt == 2) return false;
@@ -71,31 +85,35 @@ char *CNformat_double(char *p, double v)
     while (len > 1 && d[len - 1] == '0') --len;
 
     if (v < 0) *p++ = '-';
+    // The text is assembled in a fixed block with loops of fixed length
+    // and copied out whole; variable-length copies of a few bytes would
+    // cost more than the digits themselves.
+    char t[16] = {};
+    int size;
     if (x < -4 || x >= 6) {
-        *p++ = d[0];
-        if (len > 1) {
-            *p++ = '.';
-            for (int i = 1; i < len; ++i) *p++ = d[i];
-        }
-        *p++ = 'e';
-        *p++ = x < 0 ? '-' : '+';
+        t[0] = d[0];
+        t[1] = '.';
+        for (int i = 1; i < 6; ++i) t[i + 1] = d[i];
+        int at = len > 1 ? len + 1 : 1;
         int ax = x < 0 ? -x : x;  // at most 27 here, so two digits
-        *p++ = static_cast<char>('0' + ax / 10);
-        *p++ = static_cast<char>('0' + ax % 10);
+        char e[4] = {'e', x < 0 ? '-' : '+', static_cast<char>('0' + ax / 10),
+                     static_cast<char>('0' + ax % 10)};
+        std::memcpy(t + at, e, sizeof e);
+        size = at + 4;
     } else if (x >= 0) {
-        int i = 0;
-        for (; i <= x; ++i) *p++ = d[i];
-        if (len > x + 1) {
-            *p++ = '.';
-            for (; i < len; ++i) *p++ = d[i];
-        }
+        for (int i = 0; i < 6; ++i) t[i + (i > x)] = d[i];
+        t[x + 1] = '.';
+        size = len > x + 1 ? len + 1 : x + 1;
     } else {
-        *p++ = '0';
-        *p++ = '.';
-        for (int z = -x - 1; z > 0; --z) *p++ = '0';
-        for (int i = 0; i < len; ++i) *p++ = d[i];
+        t[0] = '0';
+        t[1] = '.';
+        t[2] = t[3] = t[4] = '0';
+        int at = 2 + (-x - 1);
+        for (int i = 0; i < 6; ++i) t[at + i] = d[i];
+        size = at + len;
     }
-    return p;
+    std::memcpy(p, t, sizeof t);
+    return p + size;
 }
 
 char *CNformat_int(char *p, int v)
