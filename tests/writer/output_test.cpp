@@ -141,6 +141,23 @@ TEST(FormatDouble, MatchesPrintfOnSubnormalsAndExactTies)
     }
 }
 
+TEST(FormatDouble, MatchesPrintfAroundPowersOfTen)
+{
+    // Where the decimal exponent of a value changes, and where the fast
+    // path hands over to the exact conversion.
+    for (int e = -30; e <= 32; ++e) {
+        double p10 = std::pow(10.0, e);
+        for (double base : {p10, 9.999995 * p10, 9.9999949999 * p10, 9.99999500001 * p10}) {
+            double v = base;
+            for (int step = 0; step < 4; ++step) v = std::nextafter(v, 0.0);
+            for (int step = 0; step < 9; ++step, v = std::nextafter(v, INFINITY)) {
+                EXPECT_EQ(ours_g(v), printf_g(v)) << "bits " << std::bit_cast<std::uint64_t>(v);
+                EXPECT_EQ(ours_g(-v), printf_g(-v)) << "bits " << std::bit_cast<std::uint64_t>(-v);
+            }
+        }
+    }
+}
+
 TEST(FormatInt, MatchesPrintf)
 {
     const int table[] = {0, 1, -1, 7, 10, -10, 32767, 32768, -32768, 99999,
