@@ -26,6 +26,8 @@
 
 #include <string>
 
+#include "reader/qoxutil.h"
+
 class CNstream;
 struct CNview;
 struct CNplotset_property;
@@ -75,6 +77,26 @@ public:
         (void)fp;
         (void)lineno;
     }
+};
+
+// The reader's own keywords of a lone option line of a block with binary
+// arrays (npts and binary, CNqox_take_binary_option): what the option
+// readers read_cv_options and read_vector_options hand to CNqox_parse_options.
+class CNbinary_option_reader : public CNblock_reader {
+public:
+    CNbinary_option_reader(const char *type, CNoptval *npts, int *binary, int verbose)
+        : type_(type), npts_(npts), binary_(binary), verbose_(verbose) {}
+    void data_line(const char *, const char *) override {}
+    bool own_option(const char *keyword, const char *value) override
+    {
+        return CNqox_take_binary_option(type_, keyword, value, npts_, binary_, verbose_);
+    }
+
+private:
+    const char *type_;
+    CNoptval *npts_;
+    int *binary_;
+    int verbose_;
 };
 
 // Reads a block. Returns 1 when it stopped at a header line (now in header,

@@ -22,58 +22,6 @@
 
 namespace {
 
-long long shown_count(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 9.2e18)
-        return LLONG_MAX;
-    if (v <= -9.2e18)
-        return LLONG_MIN;
-    return static_cast<long long>(v);
-}
-
-// The two keywords a curve block takes for itself: npts (the length of the
-// next binary arrays) and binary (arrays follow this line, whatever its value).
-bool take_cv_option(const char *type, const char *keyword, const char *value, CNoptval *npts,
-                    int *binary, int verbose)
-{
-    if (std::strcmp(keyword, "npts") == 0) {
-        double v = 0.0;
-        CNscan_strtod(value, value + std::strlen(value), &v);
-        npts->value = v;
-        npts->defined = 1;
-        if (verbose)
-            std::printf("   %8s: %-14s= %lld\n", type, "npts", shown_count(v));
-        return true;
-    }
-    if (std::strcmp(keyword, "binary") == 0) {
-        *binary = 1;
-        if (verbose)
-            std::printf("   %8s: %-14s= %s\n", type, "Binary", "ON");
-        return true;
-    }
-    return false;
-}
-
-// Own keywords of a lone option line handed to read_cv_options.
-class CvOptions : public CNblock_reader {
-public:
-    CvOptions(const char *type, CNoptval *npts, int *binary, int verbose)
-        : type_(type), npts_(npts), binary_(binary), verbose_(verbose) {}
-    void data_line(const char *, const char *) override {}
-    bool own_option(const char *keyword, const char *value) override
-    {
-        return take_cv_option(type_, keyword, value, npts_, binary_, verbose_);
-    }
-
-private:
-    const char *type_;
-    CNoptval *npts_;
-    int *binary_;
-    int verbose_;
-};
-
 // The state of one curve block while its lines are read.
 class CurveBlock : public CNblock_reader {
 public:
@@ -123,7 +71,7 @@ public:
 
     bool own_option(const char *keyword, const char *value) override
     {
-        return take_cv_option(type_, keyword, value, &npts_, &binary_, verbose_);
+        return CNqox_take_binary_option(type_, keyword, value, &npts_, &binary_, verbose_);
     }
 
     void option_line_done(CNstream *fp, int *lineno) override
@@ -242,7 +190,7 @@ void read_cv_options(const char *type, const char *text, CNview *view, CNplotset
                      CNoptval *npts, int *binary, int verbose)
 {
     *binary = 0;
-    CvOptions own(type, npts, binary, verbose);
+    CNbinary_option_reader own(type, npts, binary, verbose);
     CNblock_records records;
     records.view = view;
     records.plot = pt;

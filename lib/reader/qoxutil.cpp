@@ -29,6 +29,43 @@ long long truncate_count(double v)
 
 } // namespace
 
+namespace {
+
+// The count shown in verbose notes, saturated like the counts themselves.
+long long shown_count(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 9.2e18)
+        return LLONG_MAX;
+    if (v <= -9.2e18)
+        return LLONG_MIN;
+    return static_cast<long long>(v);
+}
+
+} // namespace
+
+bool CNqox_take_binary_option(const char *type, const char *keyword, const char *value,
+                              CNoptval *npts, int *binary, int verbose)
+{
+    if (std::strcmp(keyword, "npts") == 0) {
+        double v = 0.0;
+        CNscan_strtod(value, value + std::strlen(value), &v);
+        npts->value = v;
+        npts->defined = 1;
+        if (verbose)
+            std::printf("   %8s: %-14s= %lld\n", type, "npts", shown_count(v));
+        return true;
+    }
+    if (std::strcmp(keyword, "binary") == 0) {
+        *binary = 1;
+        if (verbose)
+            std::printf("   %8s: %-14s= %s\n", type, "Binary", "ON");
+        return true;
+    }
+    return false;
+}
+
 int CNqox_check_points(const CNoptval *opt, long long *count, const char *keyword,
                        const char *type, int lineno)
 {

@@ -24,6 +24,12 @@ constexpr long long CN_QOX_MAX_ARRAY = 2147483647LL;
 int CNqox_check_points(const CNoptval *opt, long long *count, const char *keyword,
                        const char *type, int lineno);
 
+// Takes the two keywords that every block with binary arrays reads for
+// itself: npts (the length of the next arrays) and binary (arrays follow
+// this option line, whatever its value). True when keyword was one of them.
+bool CNqox_take_binary_option(const char *type, const char *keyword, const char *value,
+                              CNoptval *npts, int *binary, int verbose);
+
 // Reads n little-endian doubles from the stream. Returns a new array of n
 // values (CNcreate_1D_double_array) or null with a message on the standard
 // error stream: null stream, n <= 0, or fewer than n values in the input.

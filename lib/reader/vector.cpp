@@ -25,57 +25,6 @@ namespace {
 
 constexpr const char *vector_type = "VECTOR  ";
 
-long long shown_count(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 9.2e18)
-        return LLONG_MAX;
-    if (v <= -9.2e18)
-        return LLONG_MIN;
-    return static_cast<long long>(v);
-}
-
-// npts (the length of the next binary arrays) and binary (six arrays follow
-// this line, whatever its value).
-bool take_vector_option(const char *type, const char *keyword, const char *value,
-                        CNoptval *npts, int *binary, int verbose)
-{
-    if (std::strcmp(keyword, "npts") == 0) {
-        double v = 0.0;
-        CNscan_strtod(value, value + std::strlen(value), &v);
-        npts->value = v;
-        npts->defined = 1;
-        if (verbose)
-            std::printf("   %8s: %-14s= %lld\n", type, "npts", shown_count(v));
-        return true;
-    }
-    if (std::strcmp(keyword, "binary") == 0) {
-        *binary = 1;
-        if (verbose)
-            std::printf("   %8s: %-14s= %s\n", type, "Binary", "ON");
-        return true;
-    }
-    return false;
-}
-
-class VtOptions : public CNblock_reader {
-public:
-    VtOptions(const char *type, CNoptval *npts, int *binary, int verbose)
-        : type_(type), npts_(npts), binary_(binary), verbose_(verbose) {}
-    void data_line(const char *, const char *) override {}
-    bool own_option(const char *keyword, const char *value) override
-    {
-        return take_vector_option(type_, keyword, value, npts_, binary_, verbose_);
-    }
-
-private:
-    const char *type_;
-    CNoptval *npts_;
-    int *binary_;
-    int verbose_;
-};
-
 // The vectors of one VECTOR block while its lines are read.
 class VectorBlock : public CNblock_reader {
 public:
@@ -111,7 +60,7 @@ public:
 
     bool own_option(const char *keyword, const char *value) override
     {
-        return take_vector_option(vector_type, keyword, value, &npts_, &binary_, verbose_);
+        return CNqox_take_binary_option(vector_type, keyword, value, &npts_, &binary_, verbose_);
     }
 
     void option_line_done(CNstream *fp, int *lineno) override
@@ -222,7 +171,7 @@ void read_vector_options(const char *type, const char *text, CNview *view,
                          CNoptval *npts, int *binary, int verbose)
 {
     *binary = 0;
-    VtOptions own(type, npts, binary, verbose);
+    CNbinary_option_reader own(type, npts, binary, verbose);
     CNblock_records records;
     records.view = view;
     records.plot = pt;
