@@ -55,9 +55,9 @@ run() {
 }
 
 printf '%-18s %-10s %9s %10s %10s %9s %9s\n' input output "wall s" "MB/s" "peak MiB" "B/point" "x floor"
-for spec in "curve2d.txt.qox $points2d" "curve2d.bin.qox $points2d" \
+for item in "curve2d.txt.qox $points2d" "curve2d.bin.qox $points2d" \
             "curve3d.txt.qox $points3d" "curve3d.bin.qox $points3d"; do
-    set -- $spec
+    set -- $item
     input=$1 points=$2
     bytes=$(stat -c %s "$scratch/$input")
     floor_wall=""

@@ -84,7 +84,7 @@ void CNcopy_contstep_list(CNcontstep *&cstephead, CNcontstep *&csteptail, CNcont
 
 namespace {
 
-// The five drawing options a level takes from its specification.
+// The five drawing options a level takes from its level list.
 constexpr int step_options = CN_CV_LINEWIDTH | CN_CV_LINETYPE | CN_CV_LINECOLOR |
                              CN_CV_MARKERTYPE | CN_CV_MARKERCOLOR;
 
@@ -102,22 +102,22 @@ void apply_contstep_prop(CNcontstep *C, const CNcurve_property &cp)
 
 } // namespace
 
-void CNparse_contstep_string(CNcontstep *&cstephead, CNcontstep *&csteptail, const char *spec)
+void CNparse_contstep_string(CNcontstep *&cstephead, CNcontstep *&csteptail, const char *levels)
 {
-    if (!spec) return;
+    if (!levels) return;
 
-    // The specification is read as one option line «contours ...» of at most
+    // The level list is read as one option line «contours ...» of at most
     // 999 characters. A longer one is refused whole: cutting it could split
     // a number and add a level nobody asked for.
-    const std::size_t len = std::strlen(spec);
+    const std::size_t len = std::strlen(levels);
     if (len > static_cast<std::size_t>(CN_MAX_CONTSTEP_SPEC)) {
         std::fprintf(stderr,
-                     "Warning : Contour-step specification longer than %d characters ignored\n",
+                     "Warning : Contour-step list longer than %d characters ignored\n",
                      CN_MAX_CONTSTEP_SPEC);
         return;
     }
     std::string line = "contours ";
-    line.append(spec, len);
+    line.append(levels, len);
     for (std::size_t k = 9; k < line.size(); ++k) {
         char &c = line[k];
         if (c == '(' || c == ')') c = ' ';
@@ -127,7 +127,7 @@ void CNparse_contstep_string(CNcontstep *&cstephead, CNcontstep *&csteptail, con
     CNwordtable argtbl(CN_MAX_WORDS), valtbl(CN_MAX_WORDS);
     if (!CNparse_line(line.data(), CN_OPTION_LINE_MAX, argtbl, valtbl)) return;
 
-    // Curve options apply to every level of the specification, wherever
+    // Curve options apply to every level of the list, wherever
     // they stand in it, so they are taken out first.
     CNcurve_property cp;
     for (int i = 0; i < argtbl.count();) {
@@ -171,7 +171,7 @@ bool same_options(const CNcurve_property &a, const CNcurve_property &b)
 }
 
 // Levels written on one line at most. A line read back must fit the
-// 999-character specification and the 99-word table of the option reader:
+// 999-character level list and the 99-word table of the option reader:
 // 50 levels of at most 13 characters and a blank, with the five options,
 // stay well within both.
 constexpr int levels_per_line = 50;

@@ -34,14 +34,14 @@ int CNcount_contsteps(CNcontstep *cstephead, CNcontstep *csteptail = nullptr);
 void CNcopy_contstep_list(CNcontstep *&cstephead, CNcontstep *&csteptail,
                           CNcontstep *srchead);
 
-// Longest level specification read; longer texts are refused with a message.
+// Longest level list read; longer texts are refused with a message.
 constexpr int CN_MAX_CONTSTEP_SPEC = 990;
 
-// Adds and removes steps as a level specification says: numbers add
+// Adds and removes steps as a level list says: numbers add
 // levels, clear/new empties the list, curve options apply to every level of
-// the specification. A null text does nothing.
+// the list. A null text does nothing.
 void CNparse_contstep_string(CNcontstep *&cstephead, CNcontstep *&csteptail,
-                             const char *spec);
+                             const char *levels);
 // Turns a pending contours text of dp into steps, then drops the text and
 // selects the explicit level method.
 void CNset_contstep_levels(CNcontstep *&cstephead, CNcontstep *&csteptail,

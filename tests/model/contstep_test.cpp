@@ -1,4 +1,4 @@
-// Contour steps: ordered insertion, level specifications in, "% contours"
+// Contour steps: ordered insertion, level lists in, "% contours"
 // lines out, and the way a pending contours option becomes steps.
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ std::string summary(const CNcontstep *h)
 }
 
 struct SpecCase {
-    const char *spec;
+    const char *levels;
     const char *steps;      // summary() afterwards
     const char *err;
 };
@@ -85,20 +85,20 @@ const SpecCase spec_cases[] = {
     {"", "", ""},
 };
 
-TEST(ContstepSpec, AddsAndClearsLevels)
+TEST(ContstepText, AddsAndClearsLevels)
 {
     for (const SpecCase &row : spec_cases) {
-        SCOPED_TRACE(row.spec);
+        SCOPED_TRACE(row.levels);
         CNcontstep *h = nullptr, *t = nullptr;
         testing::internal::CaptureStderr();
-        CNparse_contstep_string(h, t, row.spec);
+        CNparse_contstep_string(h, t, row.levels);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), row.err);
         EXPECT_EQ(summary(h), row.steps);
         CNdelete_contstep_list(h, t);
     }
 }
 
-TEST(ContstepSpec, ClearAppliesToStepsAlreadyInTheList)
+TEST(ContstepText, ClearAppliesToStepsAlreadyInTheList)
 {
     CNcontstep *h = nullptr, *t = nullptr;
     CNparse_contstep_string(h, t, "1 2");
@@ -111,7 +111,7 @@ TEST(ContstepSpec, ClearAppliesToStepsAlreadyInTheList)
     CNdelete_contstep_list(h, t);
 }
 
-TEST(ContstepSpec, OnlyTheFiveDrawingOptionsReachTheSteps)
+TEST(ContstepText, OnlyTheFiveDrawingOptionsReachTheSteps)
 {
     CNcontstep *h = nullptr, *t = nullptr;
     CNparse_contstep_string(h, t, "1 lw=3 mt=4 mc=5 ms=6 ft=2 fc=7 linelabel=x");
@@ -128,7 +128,7 @@ TEST(ContstepSpec, OnlyTheFiveDrawingOptionsReachTheSteps)
     CNdelete_contstep_list(h, t);
 }
 
-TEST(ContstepSpec, RefusesSpecificationsLongerThanTheOptionLine)
+TEST(ContstepText, RefusesListsLongerThanTheOptionLine)
 {
     // 990 characters is the longest that fits «contours » plus the text in
     // 999 characters; one more is refused whole, not cut into a wrong level.
@@ -145,14 +145,14 @@ TEST(ContstepSpec, RefusesSpecificationsLongerThanTheOptionLine)
     testing::internal::CaptureStderr();
     CNparse_contstep_string(h, t, too_long.c_str());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Warning : Contour-step specification longer than 990 characters ignored\n");
+              "Warning : Contour-step list longer than 990 characters ignored\n");
     EXPECT_EQ(h, nullptr);
 }
 
 struct WriteCase {
     const char *name;
-    const char *spec;       // read with CNparse_contstep_string, one per call
-    const char *spec2;
+    const char *levels;     // read with CNparse_contstep_string, one per call
+    const char *levels2;
     const char *written;
 };
 
@@ -175,8 +175,8 @@ TEST(ContstepWrite, GroupsConsecutiveStepsSharingOptions)
     for (const WriteCase &row : write_cases) {
         SCOPED_TRACE(row.name);
         CNcontstep *h = nullptr, *t = nullptr;
-        CNparse_contstep_string(h, t, row.spec);
-        CNparse_contstep_string(h, t, row.spec2);
+        CNparse_contstep_string(h, t, row.levels);
+        CNparse_contstep_string(h, t, row.levels2);
         std::string out;
         CNwrite_contsteps(out, h);
         EXPECT_EQ(out, row.written);
