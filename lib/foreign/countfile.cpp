@@ -1,5 +1,7 @@
 #include "foreign/countfile.h"
 
+#include "model/bounds.h"
+
 #include "input/stream.h"
 #include "model/curve.h"
 #include "model/dataset.h"
@@ -59,23 +61,6 @@ struct CurveList {
     CNcurve *head = nullptr;
     CNcurve *tail = nullptr;
     ~CurveList() { CNdelete_curve_list(head, tail); }
-};
-
-// Running data bounds, from 1e99 and -1e99 with strict comparisons.
-struct Bounds {
-    double xmin = 1e99, xmax = -1e99;
-    double ymin = 1e99, ymax = -1e99;
-    double zmin = 1e99, zmax = -1e99;
-
-    void add(double x, double y, double z)
-    {
-        if (x < xmin) xmin = x;
-        if (x > xmax) xmax = x;
-        if (y < ymin) ymin = y;
-        if (y > ymax) ymax = y;
-        if (z < zmin) zmin = z;
-        if (z > zmax) zmax = z;
-    }
 };
 
 // The plot range a file's header gives: six bounds as read for 3D files;
@@ -246,7 +231,7 @@ void readerr(int j, int n, int i, int c, int code, int lineno)
 // Makes the dataset of a file and gives it the curves. The header range is
 // marked as given, so that it is written out with the dataset and read back.
 CNdataset *make_dataset(const char *filename, int ID, const CNcountfile_format &format,
-                        const Bounds &b, const PlotRange &r, CurveList &curves)
+                        const CNbounds &b, const PlotRange &r, CurveList &curves)
 {
     const char *origin = filename ? filename : "";
     CNdataset *ds = CNmake_dataset(origin, CNstring_concat(origin), format.datatype,
@@ -305,7 +290,7 @@ CNdataset *CNread_as_countfile(CNstream *fp, int *lineno, const char *filename,
     const bool is3d = format.ndim == 3;
     Collected opts;
     CurveList curves;
-    Bounds bounds;
+    CNbounds bounds;
     PlotRange range;
 
     read_dataset_options(fp, lineno, opts, verbose);
@@ -397,7 +382,7 @@ CNdataset *CNread_bn_countfile(CNstream *fp, const char *filename, int ID,
     const bool is3d = format.ndim == 3;
     const int nbounds = is3d ? 6 : 4;
     CurveList curves;
-    Bounds bounds;
+    CNbounds bounds;
     PlotRange range;
 
     double header[7];

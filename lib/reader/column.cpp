@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/bounds.h"
 #include "model/list.h"
 #include "model/pool.h"
 #include "reader/block.h"
@@ -387,7 +388,7 @@ struct BlockOptions {
 struct Curves {
     CNcurve *head = nullptr;
     CNcurve *tail = nullptr;
-    double xmin = 1e99, xmax = -1e99, ymin = 1e99, ymax = -1e99;
+    CNbounds bounds; // z stays out: the curves are flat
     ~Curves() { CNdelete_curve_list(head, tail); }
 };
 
@@ -416,10 +417,7 @@ void make_curves(const CNcolumn *X, const CNcolumn *Y, Curves &cv)
             if (!CNinsert_tailpoint(C->pointhead, C->pointtail, x, y, 0.0, pointID))
                 return;
             ++pointID;
-            if (x < cv.xmin) cv.xmin = x;
-            if (x > cv.xmax) cv.xmax = x;
-            if (y < cv.ymin) cv.ymin = y;
-            if (y > cv.ymax) cv.ymax = y;
+            cv.bounds.add(x, y, 0.0);
         }
     }
 }
@@ -439,16 +437,11 @@ CNdataset *make_column_dataset(const CNcolumn *X, const CNcolumn *Y, const Block
     if (o.gp->flag)
         CNreset_curves(cv.head, cv.tail, o.gp, 0);
 
-    double xmin = cv.xmin, xmax = cv.xmax, ymin = cv.ymin, ymax = cv.ymax;
+    double xmin = cv.bounds.xmin, xmax = cv.bounds.xmax;
+    double ymin = cv.bounds.ymin, ymax = cv.bounds.ymax;
     double zmin = 0.0, zmax = 0.0;
     CNqox_adjust_boundaries(&xmin, &xmax, &ymin, &ymax, &zmin, &zmax);
-    const CNplotset_property *pt = o.pt;
-    if (pt->flag & CN_PS_VXMIN) xmin = pt->vxmin;
-    if (pt->flag & CN_PS_VXMAX) xmax = pt->vxmax;
-    if (pt->flag & CN_PS_VYMIN) ymin = pt->vymin;
-    if (pt->flag & CN_PS_VYMAX) ymax = pt->vymax;
-    if (pt->flag & CN_PS_VZMIN) zmin = pt->vzmin;
-    if (pt->flag & CN_PS_VZMAX) zmax = pt->vzmax;
+    CNqox_apply_plot_range(o.pt, &xmin, &xmax, &ymin, &ymax, &zmin, &zmax);
 
     CNdataset *ds = CNmake_dataset(filename, label.c_str(), CN_CURVE2D, xmin, xmax, ymin, ymax,
                                    zmin, zmax, xmin, xmax, ymin, ymax, zmin, zmax, *dataID);

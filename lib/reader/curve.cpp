@@ -8,6 +8,7 @@
 #include "input/numbers.h"
 #include "input/stream.h"
 #include "model/annotation.h"
+#include "model/bounds.h"
 #include "model/contstep.h"
 #include "model/curve.h"
 #include "model/dataset.h"
@@ -30,7 +31,7 @@ public:
         : nd_(threeD ? 3 : 2), type_(type), lineno_(lineno), head_(curvehead),
           tail_(curvetail), cp_(cp), verbose_(verbose) {}
 
-    double xmin = 1e99, xmax = -1e99, ymin = 1e99, ymax = -1e99, zmin = 1e99, zmax = -1e99;
+    CNbounds bounds;
 
     // Closes the block: the open curve takes the curve options collected
     // since the last blank line.
@@ -64,7 +65,7 @@ public:
         }
         if (!open_curve())
             return;
-        bound(xyz[0], xyz[1], xyz[2]);
+        bounds.add(xyz[0], xyz[1], xyz[2]);
         CNinsert_tailpoint(open_->pointhead, open_->pointtail, xyz[0], xyz[1], xyz[2],
                            n > nd_ ? id : pointID_++);
     }
@@ -98,16 +99,6 @@ private:
             newcurve_ = false;
         }
         return true;
-    }
-
-    void bound(double x, double y, double z)
-    {
-        if (x < xmin) xmin = x;
-        if (x > xmax) xmax = x;
-        if (y < ymin) ymin = y;
-        if (y > ymax) ymax = y;
-        if (z < zmin) zmin = z;
-        if (z > zmax) zmax = z;
     }
 
     // The x, y (and z) arrays of n values each. The values go straight into
@@ -148,7 +139,7 @@ private:
             return;
         }
         for (CNpoint *p = ph; p; p = p->next)
-            bound(p->x, p->y, p->z);
+            bounds.add(p->x, p->y, p->z);
         if (open_->pointtail) {
             open_->pointtail->next = ph;
             ph->prev = open_->pointtail;
@@ -222,12 +213,12 @@ int read_curve_data(CNstream *fp, int *lineno, std::string &header, int threeD, 
 
     int status = CNqox_read_block(fp, lineno, header, block, records, verbose);
     block.finish();
-    *xmin = block.xmin;
-    *xmax = block.xmax;
-    *ymin = block.ymin;
-    *ymax = block.ymax;
-    *zmin = block.zmin;
-    *zmax = block.zmax;
+    *xmin = block.bounds.xmin;
+    *xmax = block.bounds.xmax;
+    *ymin = block.bounds.ymin;
+    *ymax = block.bounds.ymax;
+    *zmin = block.bounds.zmin;
+    *zmax = block.bounds.zmax;
 
     if (verbose) {
         std::printf("   Read %d curve(s)\n", CNcount_curves(curvehead, curvetail));
@@ -276,12 +267,7 @@ int CNqox_read_curve_data(int threeD, CNdataset *&dataset, int *dataID, const ch
     CNdataset *ds = nullptr;
     if (l.curvehead) {
         CNqox_adjust_boundaries(&xmin, &xmax, &ymin, &ymax, &zmin, &zmax);
-        if (pt.flag & CN_PS_VXMIN) xmin = pt.vxmin;
-        if (pt.flag & CN_PS_VXMAX) xmax = pt.vxmax;
-        if (pt.flag & CN_PS_VYMIN) ymin = pt.vymin;
-        if (pt.flag & CN_PS_VYMAX) ymax = pt.vymax;
-        if (pt.flag & CN_PS_VZMIN) zmin = pt.vzmin;
-        if (pt.flag & CN_PS_VZMAX) zmax = pt.vzmax;
+        CNqox_apply_plot_range(&pt, &xmin, &xmax, &ymin, &ymax, &zmin, &zmax);
         ds = CNmake_dataset(filename, dname, threeD ? CN_CURVE3D : CN_CURVE2D, xmin, xmax, ymin,
                             ymax, zmin, zmax, xmin, xmax, ymin, ymax, zmin, zmax, *dataID);
         if (ds) {

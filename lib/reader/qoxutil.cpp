@@ -8,6 +8,7 @@
 
 #include "input/numbers.h"
 #include "model/array.h"
+#include "options/plotset_property.h"
 #include "options/tokenizer.h"
 
 namespace {
@@ -29,22 +30,6 @@ long long truncate_count(double v)
 
 } // namespace
 
-namespace {
-
-// The count shown in verbose notes, saturated like the counts themselves.
-long long shown_count(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 9.2e18)
-        return LLONG_MAX;
-    if (v <= -9.2e18)
-        return LLONG_MIN;
-    return static_cast<long long>(v);
-}
-
-} // namespace
-
 bool CNqox_take_binary_option(const char *type, const char *keyword, const char *value,
                               CNoptval *npts, int *binary, int verbose)
 {
@@ -54,7 +39,7 @@ bool CNqox_take_binary_option(const char *type, const char *keyword, const char 
         npts->value = v;
         npts->defined = 1;
         if (verbose)
-            std::printf("   %8s: %-14s= %lld\n", type, "npts", shown_count(v));
+            std::printf("   %8s: %-14s= %lld\n", type, "npts", truncate_count(v));
         return true;
     }
     if (std::strcmp(keyword, "binary") == 0) {
@@ -206,4 +191,15 @@ void CNqox_adjust_boundaries(double *xmin, double *xmax, double *ymin, double *y
                 *hi[a] += 0.5 * other;
             }
     }
+}
+
+void CNqox_apply_plot_range(const CNplotset_property *pt, double *xmin, double *xmax,
+                            double *ymin, double *ymax, double *zmin, double *zmax)
+{
+    if (pt->flag & CN_PS_VXMIN) *xmin = pt->vxmin;
+    if (pt->flag & CN_PS_VXMAX) *xmax = pt->vxmax;
+    if (pt->flag & CN_PS_VYMIN) *ymin = pt->vymin;
+    if (pt->flag & CN_PS_VYMAX) *ymax = pt->vymax;
+    if (pt->flag & CN_PS_VZMIN) *zmin = pt->vzmin;
+    if (pt->flag & CN_PS_VZMAX) *zmax = pt->vzmax;
 }

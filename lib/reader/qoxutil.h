@@ -6,6 +6,8 @@
 
 #include "input/stream.h"
 
+struct CNplotset_property;
+
 // A counted option of a block, such as npts: the number as given and
 // whether it was given at all.
 struct CNoptval {
@@ -51,6 +53,11 @@ void CNqox_read_line(const char *line, double *buf, int capacity, int *nbuf);
 // Moves buffered values into dest (total size destsize, *ndest filled so
 // far) until dest is full; the values left over move to the front of buf.
 void CNqox_filter_array(double *buf, int *nbuf, double *dest, int *ndest, int destsize);
+
+// Replaces each bound by the matching plot-range option (xmin ... zmax of
+// the plot options) that was given.
+void CNqox_apply_plot_range(const CNplotset_property *pt, double *xmin, double *xmax,
+                            double *ymin, double *ymax, double *zmin, double *zmax);
 
 // Swaps inverted bounds and widens axes whose extent is below 1e-99, so that
 // flat data still gets a usable box.

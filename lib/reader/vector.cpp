@@ -10,6 +10,7 @@
 #include "input/numbers.h"
 #include "input/stream.h"
 #include "model/annotation.h"
+#include "model/bounds.h"
 #include "model/contstep.h"
 #include "model/dataset.h"
 #include "model/vector.h"
@@ -33,7 +34,7 @@ public:
 
     CNvector *vectorhead = nullptr;
     CNvector *vectortail = nullptr;
-    double xmin = 1e99, xmax = -1e99, ymin = 1e99, ymax = -1e99, zmin = 1e99, zmax = -1e99;
+    CNbounds bounds;
 
     // Vectors in the list: every vector added took the next ID.
     int count() const { return vectorID_; }
@@ -54,7 +55,7 @@ public:
         if (CNinsert_vector(vectorhead, vectortail, v[0], v[1], v[2], v[3], v[4], v[5],
                             vectorID_)) {
             ++vectorID_;
-            bound(v[0], v[1], v[2]);
+            bounds.add(v[0], v[1], v[2]);
         }
     }
 
@@ -77,16 +78,6 @@ public:
     }
 
 private:
-    void bound(double x, double y, double z)
-    {
-        if (x < xmin) xmin = x;
-        if (x > xmax) xmax = x;
-        if (y < ymin) ymin = y;
-        if (y > ymax) ymax = y;
-        if (z < zmin) zmin = z;
-        if (z > zmax) zmax = z;
-    }
-
     // The six arrays x, y, z, vx, vy, vz of n values each. The first array
     // makes the vectors on a list of their own and the others fill them in,
     // so no array of the announced size is allocated; the vectors join the
@@ -135,7 +126,7 @@ private:
         if (!ok || !got.head)
             return;
         for (CNvector *V = got.head; V; V = V->next)
-            bound(V->x, V->y, V->z);
+            bounds.add(V->x, V->y, V->z);
         vectorID_ += static_cast<int>(n);
         if (vectortail) {
             vectortail->next = got.head;
@@ -221,8 +212,9 @@ int CNqox_read_vector_data(CNdataset *&dataset, int *dataID, const char *dname,
 
     std::unique_ptr<CNvectorbox> box;
     double vscale = 1.0, vlogscale = 1.0;
-    double xmin = block.xmin, xmax = block.xmax, ymin = block.ymin, ymax = block.ymax;
-    double zmin = block.zmin, zmax = block.zmax;
+    double xmin = block.bounds.xmin, xmax = block.bounds.xmax;
+    double ymin = block.bounds.ymin, ymax = block.bounds.ymax;
+    double zmin = block.bounds.zmin, zmax = block.bounds.zmax;
     if (block.vectorhead) {
         double vmax = CNmax_vector(block.vectorhead);
         double vmin = CNmin_vector(block.vectorhead);
@@ -241,12 +233,7 @@ int CNqox_read_vector_data(CNdataset *&dataset, int *dataID, const char *dname,
 
     CNdataset *ds = nullptr;
     if (box) {
-        if (pt.flag & CN_PS_VXMIN) xmin = pt.vxmin;
-        if (pt.flag & CN_PS_VXMAX) xmax = pt.vxmax;
-        if (pt.flag & CN_PS_VYMIN) ymin = pt.vymin;
-        if (pt.flag & CN_PS_VYMAX) ymax = pt.vymax;
-        if (pt.flag & CN_PS_VZMIN) zmin = pt.vzmin;
-        if (pt.flag & CN_PS_VZMAX) zmax = pt.vzmax;
+        CNqox_apply_plot_range(&pt, &xmin, &xmax, &ymin, &ymax, &zmin, &zmax);
         ds = CNmake_dataset(filename, dname, CN_VECTOR, xmin, xmax, ymin, ymax, zmin, zmax,
                             xmin, xmax, ymin, ymax, zmin, zmax, *dataID);
     }
