@@ -34,7 +34,7 @@ for input in big.zentra big.morvik; do
         read -r wall kib _ < <(bench_time "$build/programs/$prog" "${flag[@]}" -o "$scratch/out.qox" \
                                  "$scratch/$input")
         rm -f "$scratch/out.qox"
-        line=$(bench_row "$input" "$prog $output" "$points" "$bytes" "$wall" "$kib" "$floor_wall")
+        line=$(bench_row "$input" "$prog $output" "$points" "$bytes" "$wall" "$kib" "$floor_wall" 64)
         echo "$line"
         [[ $line == *"over 64"* ]] && status=1
     done

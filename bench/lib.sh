@@ -6,9 +6,10 @@
 #   bench_build TARGET...          Release build of the targets in $build
 #   bench_time CMD...              runs CMD under /usr/bin/time -v and prints
 #                                  "wall_seconds peak_kib cpu_seconds"
-#   bench_row NAME MODE ITEMS BYTES WALL KIB FLOOR_WALL
+#   bench_row NAME MODE ITEMS BYTES WALL KIB FLOOR_WALL [LIMIT]
 #                                  one table line: wall, MB/s of the input,
-#                                  peak MiB, peak bytes per item, x floor
+#                                  peak MiB, peak bytes per item, x floor;
+#                                  flagged when over LIMIT bytes per item
 
 bench_init() {
     root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -51,10 +52,10 @@ bench_header() {
 
 bench_row() {
     awk -v name="$1" -v mode="$2" -v items="$3" -v bytes="$4" -v wall="$5" -v kib="$6" \
-        -v floor="${7:-}" 'BEGIN {
+        -v floor="${7:-}" -v limit="${8:-}" 'BEGIN {
         mbs = wall > 0 ? bytes / 1e6 / wall : 0
         ratio = (floor != "" && floor > 0) ? sprintf("%.2f", wall / floor) : "-"
         bpi = kib * 1024 / items
         printf "%-18s %-18s %8.2f %8.0f %9.1f %8.1f %7s%s\n", name, mode, wall, mbs,
-               kib / 1024, bpi, ratio, (bpi > 64 ? "  over 64 B/item" : "") }'
+               kib / 1024, bpi, ratio, (limit != "" && bpi > limit ? "  over " limit " B/item" : "") }'
 }

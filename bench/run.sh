@@ -49,7 +49,7 @@ for item in "curve2d.txt.qox $points2d" "curve2d.bin.qox $points2d" \
         [[ $mode == binary ]] && flag=(-b)
         read -r wall kib _ < <(bench_time "$qox2qox" "${flag[@]}" -o "$scratch/out.qox" "$scratch/$input")
         rm -f "$scratch/out.qox"
-        bench_row "$input" "qox2qox $mode" "$points" "$bytes" "$wall" "$kib" "$floor_wall"
+        bench_row "$input" "qox2qox $mode" "$points" "$bytes" "$wall" "$kib" "$floor_wall" 64
     done
     if [[ -n $floor_wall ]]; then
         bench_row "$input" floor "$points" "$bytes" "$floor_wall" "$floor_kib" "$floor_wall"
