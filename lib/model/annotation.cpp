@@ -1,5 +1,6 @@
 #include "model/annotation.h"
 
+#include "input/stream.h"
 #include "model/list.h"
 #include "options/format.h"
 #include "options/tokenizer.h"
@@ -283,18 +284,26 @@ void CNparse_annotation_line(char *line, int maxlen, CNannotation *&annothead,
                              CNannotation *&annottail, int verbose)
 {
     CNwordtable argtbl(CN_MAX_WORDS), valtbl(CN_MAX_WORDS);
-    if (!CNparse_line(line, maxlen, argtbl, valtbl)) return;
-
-    // The pairs start after the type word; split the (now uncommented) line
-    // once more to get that word itself. A line of blanks or only a comment
-    // holds no annotation and is passed over quietly.
+    if (!line || maxlen <= 0 || line[0] == '\0') return;
+    // CNparse_line refuses, with its message, a text that runs past maxlen.
+    if (strnlen(line, static_cast<std::size_t>(maxlen)) >= static_cast<std::size_t>(maxlen)) {
+        CNparse_line(line, maxlen, argtbl, valtbl);
+        return;
+    }
+    // The line is split as CNparse_line splits it, but here word 0, the type
+    // word, is kept before the pairs are taken from word 1 on. Splitting once
+    // reports every dropped or cut word once. A line of blanks or only a
+    // comment holds no annotation and is passed over quietly.
+    if (CNuncomment_line(line, maxlen) <= 0) return;
     std::string typeword;
     {
         CNwordtable words(CN_MAX_WORDS);
         CNgetwords2(line, words);
         if (words.count() == 0) return;
         typeword = words[0];
+        const int parsed = CNfill_argval_tables(words, argtbl, valtbl);
         CNfreewords(words);
+        if (!parsed) return;
     }
     CNstring_to_lower(typeword.data());
 

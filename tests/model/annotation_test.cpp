@@ -123,6 +123,47 @@ TEST(AnnotationLine, SeveralLinesAppendInOrder)
     CNdelete_annotation_list(h, t);
 }
 
+// The line is split once: a line past the word table or with an overlong
+// word reports each dropped or cut word a single time.
+TEST(AnnotationLine, SplittingMessagesAppearOnce)
+{
+    const std::string full = "The word-table is full!The word is not being saved!\n";
+    const std::string cut = "The word is longer than 999 characters! "
+                            "Only its first 999 characters are kept!\n";
+    std::string many = " point x1=1";
+    for (int k = 0; k < 148; ++k) many += " mt=2";     // 150 words, 99 kept
+    std::string full51;
+    for (int k = 0; k < 51; ++k) full51 += full;
+    const struct {
+        const char *name;
+        std::string line;
+        std::string err;
+        const char *written;
+    } rows[] = {
+        {"150 words", many, full51, "@ Point x1=1 y1=0 z1=0 markertype=2 \n"},
+        {"a label of 1200 characters", " text ll=" + std::string(1200, 'a'), cut,
+         nullptr},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string line = row.line;
+        CNannotation *h = nullptr, *t = nullptr;
+        testing::internal::CaptureStderr();
+        CNparse_annotation_line(line.data(), 5120, h, t, 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.err);
+        ASSERT_EQ(CNcount_annotations(h, t), 1);
+        if (row.written) {
+            std::string out;
+            CNwrite_annotations(out, h);
+            EXPECT_EQ(out, row.written);
+        } else {
+            // 999 characters of the word remain, "ll=" among them
+            EXPECT_EQ(std::string(h->property.linelabel.c_str()), std::string(996, 'a'));
+        }
+        CNdelete_annotation_list(h, t);
+    }
+}
+
 TEST(AnnotationWrite, EmptyListAndUnknownTypes)
 {
     std::string out;
