@@ -54,7 +54,9 @@ void check_double_index(int i, int n)
 // The position of (i, j), j running fastest.
 std::size_t checked_position(int i, int j, int nx, int ny)
 {
-    if (i < 0 || i > nx - 1 || j < 0 || j > ny - 1) {
+    // i >= nx rather than i > nx - 1: the smallest int as a dimension must
+    // not overflow the bound.
+    if (i < 0 || i >= nx || j < 0 || j >= ny) {
         std::fprintf(stderr, "Error: [%d][%d]-th array element is inaccessible\n", i, j);
         std::exit(-1);
     }

@@ -105,6 +105,11 @@ const BoundsCase bounds_cases[] = {
      "^Error: \\[-1\\]\\[1\\]-th array element is inaccessible\n$"},
     {"node negative column", [] { CNnode *q = nullptr; CNset_nodeptr_array_value(nodes, 1, -1, 2, 3, &q); },
      "^Error: \\[1\\]\\[-1\\]-th array element is inaccessible\n$"},
+    // The smallest int as a dimension: "nx - 1" must not be formed.
+    {"point array of INT_MIN rows", [] { CNget_pointptr_array_value(points, 0, 0, INT_MIN, 3); },
+     "^Error: \\[0\\]\\[0\\]-th array element is inaccessible\n$"},
+    {"node array of INT_MIN columns", [] { CNget_nodeptr_array_value(nodes, 1, 0, 2, INT_MIN); },
+     "^Error: \\[1\\]\\[0\\]-th array element is inaccessible\n$"},
 };
 
 TEST(TypedArrayDeathTest, OutOfBoundsAccessEndsTheProcess)
