@@ -106,7 +106,7 @@ int CNparse_curve_property(CNcurve_property *cp, const char *keyword, const char
     if (row->id == 0) {
         if (kv.sval) cp->linelabel = std::move(kv.sval);
     } else if (row->id > 0 && row->id <= 8) {
-        *fields[row->id] = static_cast<short>(kv.ival);
+        *fields[row->id] = kv.ival_short();
     }
     cp->flag |= 1 << row->id;
     return 1;
@@ -183,7 +183,7 @@ int CNparse_gbcurve_property(CNgbcurve_property *gp, const char *keyword, const 
     if (!row) return 0;
 
     auto small = [&](short &field, int bit) {
-        field = static_cast<short>(kv.ival);
+        field = kv.ival_short();
         gp->flag |= bit;
     };
     // switching changing off is recorded as "apply the fixed type"

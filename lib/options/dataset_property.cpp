@@ -102,7 +102,7 @@ int CNparse_dataset_property(CNdataset_property *dp, const char *keyword, const 
         dp->flag |= bit;
     };
     auto small = [&](short &field, int bit) {
-        field = static_cast<short>(kv.ival);
+        field = kv.ival_short();
         dp->flag |= bit;
     };
     auto real = [&](double &field, int bit) {

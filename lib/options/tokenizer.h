@@ -2,6 +2,7 @@
 // and the keyword-table lookup shared by every property parser.
 #pragma once
 
+#include <climits>
 #include <span>
 #include <string>
 #include <vector>
@@ -113,6 +114,13 @@ struct CNkeyvalue {
     int ival = 0;
     double dval = 0.0;
     CNstring sval;     // stays null only for a null value
+
+    // ival for a short field: saturated at the short range, so a large value
+    // never wraps around into another valid one
+    short ival_short() const
+    {
+        return static_cast<short>(ival > SHRT_MAX ? SHRT_MAX : ival < SHRT_MIN ? SHRT_MIN : ival);
+    }
 };
 
 // The first row of table whose name equals keyword, or null.

@@ -2,6 +2,7 @@
 // interplay of the global record, merge, writer and printer.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -74,6 +75,15 @@ TEST(CurveParse, FieldsFlagsAndRanges)
          "   Options : *** lc        = -2 is less than allowed value! (-1)\n"
          "             *** lc        reset to 1\n"},
         {"linecolor=300", CN_CV_LINECOLOR, [](P c) { EXPECT_EQ(c.linecolor, 300); }, ""},
+        // beyond the range of the short fields: saturated, not wrapped
+        {"lt=40000 mc=-99999999999", CN_CV_LINETYPE | CN_CV_MARKERCOLOR,
+         [](P c) {
+             EXPECT_EQ(c.linetype, SHRT_MAX);
+             EXPECT_EQ(c.markercolor, 1);
+         },
+         "   Options : *** mc        = -2147483648 is less than allowed value! (-1)\n"
+         "             *** mc        reset to 1\n"},
+        {"fillcolor=70000", CN_CV_FILLCOLOR, [](P c) { EXPECT_EQ(c.fillcolor, SHRT_MAX); }, ""},
         {"ms=11", CN_CV_MARKERSIZE, [](P c) { EXPECT_EQ(c.markersize, 1); },
          "   Options : *** ms        = 11 is greater than allowed value (10)!\n"
          "             *** ms        reset to 1\n"},
@@ -170,6 +180,12 @@ TEST(GbcurveParse, ChangeAndFixedInterplay)
          "   Options : *** dlinewidth = 51 is greater than allowed value (50)!\n"
          "             *** dlinewidth reset to 1\n"},
         {"dlinecolor=-1", CN_GC_DLINECOLOR, [](P g) { EXPECT_EQ(g.dlinecolor, -1); }, ""},
+        {"dlinetype=40000 dmarkertype=70000", CN_GC_DLINETYPE | CN_GC_DMARKERTYPE,
+         [](P g) {
+             EXPECT_EQ(g.dlinetype, SHRT_MAX);
+             EXPECT_EQ(g.dmarkertype, SHRT_MAX);
+         },
+         ""},
         {"dmarkmin=0 dmarkermax=13", CN_GC_DMARKERMIN | CN_GC_DMARKERMAX,
          [](P g) {
              EXPECT_EQ(g.dmarkermin, 0);

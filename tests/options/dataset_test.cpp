@@ -2,6 +2,7 @@
 // printer and spline descriptions.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -133,6 +134,8 @@ TEST(DatasetParse, FieldsFlagsSideEffectsAndMessages)
          "   Options : *** vscale    = -1 is less than allowed value (0.000000)!\n"
          "             *** vscale    reset to 1\n"},
         {"spline=9", CN_DS_SPLINE, [](P d) { EXPECT_EQ(d.spline, 9); }, ""},
+        // beyond the range of the short field: saturated, not wrapped to another type
+        {"spline=70000", CN_DS_SPLINE, [](P d) { EXPECT_EQ(d.spline, SHRT_MAX); }, ""},
         {"splinetype=-2", CN_DS_SPLINE, [](P d) { EXPECT_EQ(d.spline, 1); },
          "   Options : *** splinetype = -2 is less than allowed value! (0)\n"
          "             *** splinetype reset to 1\n"},
