@@ -124,7 +124,8 @@ TEST(AnnotationLine, SeveralLinesAppendInOrder)
 }
 
 // The line is split once: a line past the word table or with an overlong
-// word reports each dropped or cut word a single time.
+// word reports each dropped or cut word a single time; a text that does not
+// end within maxlen is refused whole.
 TEST(AnnotationLine, SplittingMessagesAppearOnce)
 {
     const std::string full = "The word-table is full!The word is not being saved!\n";
@@ -138,19 +139,26 @@ TEST(AnnotationLine, SplittingMessagesAppearOnce)
         const char *name;
         std::string line;
         std::string err;
-        const char *written;
+        const char *written;    // null: the label is checked instead
+        int maxlen = 5120;
     } rows[] = {
         {"150 words", many, full51, "@ Point x1=1 y1=0 z1=0 markertype=2 \n"},
         {"a label of 1200 characters", " text ll=" + std::string(1200, 'a'), cut,
          nullptr},
+        {"past maxlen", " point x1=1 y1=2", "CNparse_line() : Warning - option line "
+         "longer than 9 characters ignored!\n", "", 10},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         std::string line = row.line;
         CNannotation *h = nullptr, *t = nullptr;
         testing::internal::CaptureStderr();
-        CNparse_annotation_line(line.data(), 5120, h, t, 0);
+        CNparse_annotation_line(line.data(), row.maxlen, h, t, 0);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), row.err);
+        if (row.written && !*row.written) {
+            EXPECT_EQ(h, nullptr);
+            continue;
+        }
         ASSERT_EQ(CNcount_annotations(h, t), 1);
         if (row.written) {
             std::string out;
