@@ -103,7 +103,9 @@ bool take_line_end(CNstream *fp)
 // its newline unless a comment cut it) in line, 0 when the next significant
 // character is no "%" (left unread), -1 at the end of the input. Text beyond
 // MAX_OPTION_TEXT characters is not stored; too_long tells it was there.
-int read_option_line(CNstream *fp, int *lineno, std::string &line, bool &too_long)
+// first is set to the number of the line the "%" stands on.
+int read_option_line(CNstream *fp, int *lineno, std::string &line, bool &too_long,
+                     int &first)
 {
     for (;;) {
         if (take_line_end(fp)) {
@@ -128,6 +130,7 @@ int read_option_line(CNstream *fp, int *lineno, std::string &line, bool &too_lon
         }
         if (c != '%') return 0;
         fp->getc();
+        first = *lineno;
         break;
     }
 
@@ -187,7 +190,7 @@ void read_dataset_options(CNstream *fp, int *lineno, Collected &opts, int verbos
     for (;;) {
         int first = *lineno;
         bool too_long = false;
-        if (read_option_line(fp, lineno, line, too_long) != 1) return;
+        if (read_option_line(fp, lineno, line, too_long, first) != 1) return;
         if (too_long) {
             std::fprintf(stderr,
                          "warning : Option line %d is longer than %d characters and is ignored\n",

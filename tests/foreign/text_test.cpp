@@ -138,6 +138,15 @@ TEST(ForeignText, LongOptionLineIsRefusedWholeAndReadingGoesOn)
     EXPECT_EQ(plot_range(ds.get()), (std::vector<double>{0, 1, 0, 1, -0.5, 0.5}));
     EXPECT_EQ(ds->curvehead->pointhead->x, 7.0);
 
+    // The warning names the line the option starts on, not the comment and
+    // blank lines before it.
+    CaptureStderr();
+    ds = read_bytes(Format::morvik, "0 1 0 1\n1\n% lw=2\n# note\n\n" + longline + "1\n7 8\n", 0);
+    EXPECT_EQ(GetCapturedStderr(),
+              "warning : Option line 6 is longer than 990 characters and is ignored\n");
+    ASSERT_TRUE(ds);
+    EXPECT_EQ(ds->curvehead->property.linewidth, 2);
+
     // A long comment does not make the option text long.
     std::string commented = "% lw=3 # " + std::string(2000, '9') + "\n";
     CaptureStderr();
