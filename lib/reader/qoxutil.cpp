@@ -21,9 +21,11 @@ long long truncate_count(double v)
 {
     if (std::isnan(v))
         return 0;
-    if (v >= 9.2e18)
+    // 2^63 is the first double beyond long long; -2^63 itself still fits
+    constexpr double two63 = 9223372036854775808.0;
+    if (v >= two63)
         return LLONG_MAX;
-    if (v <= -9.2e18)
+    if (v < -two63)
         return LLONG_MIN;
     return static_cast<long long>(v);
 }

@@ -36,6 +36,13 @@ TEST(QoxCheckPoints, CountAndMessages)
          "   warning (line  12) CURVE2D : No of array points is less than or equal to 0 : npts=-2\n"},
         {nan, 1, 1, 0,
          "   warning (line  12) CURVE2D : No of array points is less than or equal to 0 : npts=0\n"},
+        // near the ends of the 64-bit range a count is still truncated, not
+        // saturated, while it fits
+        {9.21e18, 1, 0, 9210000000000000000LL, ""},
+        {-9.21e18, 1, 1, -9210000000000000000LL,
+         "   warning (line  12) CURVE2D : No of array points is less than or equal to 0 : "
+         "npts=-9210000000000000000\n"},
+        {1e19, 1, 0, std::numeric_limits<long long>::max(), ""},
         {-1e300, 1, 1, std::numeric_limits<long long>::min(),
          "   warning (line  12) CURVE2D : No of array points is less than or equal to 0 : "
          "npts=-9223372036854775808\n"},
