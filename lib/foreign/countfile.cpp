@@ -139,13 +139,21 @@ int read_option_line(CNstream *fp, int *lineno, std::string &line, bool &too_lon
     // at the first "#" that no backslash escapes.
     line.clear();
     too_long = false;
+    std::size_t dropped = 0;  // characters of the text beyond the limit
     bool in_comment = false;
     int prev = ' ';
     for (;;) {
         if (take_line_end(fp)) {
             ++*lineno;
             if (prev == '\\') {
-                if (!in_comment && !too_long && !line.empty()) line.pop_back();
+                // The backslash is the last character of the text: either
+                // the last one stored or the last one dropped.
+                if (!in_comment) {
+                    if (dropped > 0)
+                        --dropped;
+                    else if (!line.empty())
+                        line.pop_back();
+                }
                 prev = '\n';
                 continue;
             }
@@ -156,16 +164,17 @@ int read_option_line(CNstream *fp, int *lineno, std::string &line, bool &too_lon
         if (!in_comment) {
             if (c == '#' && prev != '\\') {
                 in_comment = true;
-            } else if (line.empty() && !too_long && (c == ' ' || c == '\t')) {
+            } else if (line.empty() && (c == ' ' || c == '\t')) {
                 // leading blank
             } else if (line.size() < MAX_OPTION_TEXT) {
                 line.push_back(static_cast<char>(c));
             } else {
-                too_long = true;
+                ++dropped;
             }
         }
         prev = c;
     }
+    too_long = dropped > 0;
     if (!in_comment) line.push_back('\n');
     return 1;
 }

@@ -147,6 +147,26 @@ TEST(ForeignText, LongOptionLineIsRefusedWholeAndReadingGoesOn)
     ASSERT_TRUE(ds);
     EXPECT_EQ(ds->curvehead->property.linewidth, 2);
 
+    // The limit holds for the joined text: 990 characters pass even when a
+    // continuation backslash stands right after them, 991 do not.
+    for (std::size_t n : {990u, 991u}) {
+        SCOPED_TRACE(n);
+        std::string text = "lw=3 linelabel=";
+        text += std::string(n - text.size(), 'b');
+        CaptureStderr();
+        ds = read_bytes(Format::morvik, "% " + text + "\\\n\n0 1 0 1\n1\n1\n7 8\n", 0);
+        std::string warning = GetCapturedStderr();
+        ASSERT_TRUE(ds);
+        if (n == 990) {
+            EXPECT_EQ(warning, "");
+            EXPECT_EQ(ds->curvehead->property.linewidth, 3);
+        } else {
+            EXPECT_EQ(warning,
+                      "warning : Option line 1 is longer than 990 characters and is ignored\n");
+            EXPECT_EQ(ds->curvehead->property.linewidth, 1);
+        }
+    }
+
     // A long comment does not make the option text long.
     std::string commented = "% lw=3 # " + std::string(2000, '9') + "\n";
     CaptureStderr();
