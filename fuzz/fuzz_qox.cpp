@@ -1,0 +1,38 @@
+// Any bytes as a QOX stream: read them, write the datasets in text and in
+// binary form, free everything. Crashes, sanitizer reports and leaks count.
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "input/stream.h"
+#include "model/dataset.h"
+#include "model/dslist.h"
+#include "reader/kelvaro.h"
+#include "writer/kelvaro.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // the reader's progress lines would drown the fuzzer's own output
+    if (!std::freopen("/dev/null", "w", stdout)) return 0;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    auto fp = CNstream::from_string(std::string_view(reinterpret_cast<const char *>(data), size));
+    CNdataset *datahead = nullptr;
+    CNdataset *datatail = nullptr;
+    CNdslist *head = nullptr;
+    CNdslist *tail = nullptr;
+    int dataID = 0;
+    CNread_kelvaro("fuzz.qox", fp.get(), 0, datahead, datatail, head, tail, &dataID, 0);
+    if (FILE *out = std::fopen("/dev/null", "w")) {
+        CNwrite_kelvaro("fuzz.out", out, 0, nullptr, nullptr, head, tail, 0, 0);
+        CNwrite_kelvaro("fuzz.out", out, 0, nullptr, nullptr, head, tail, 1, 0);
+        std::fclose(out);
+    }
+    for (CNdslist *c = head; c; c = c->next)
+        CNdelete_dataset(c->dataset);
+    CNdelete_dslist_list(head, tail);
+    return 0;
+}
