@@ -1,8 +1,7 @@
 #include "foreign/countfile.h"
 
-#include "model/bounds.h"
-
 #include "input/stream.h"
+#include "model/bounds.h"
 #include "model/curve.h"
 #include "model/dataset.h"
 #include "model/point.h"
@@ -457,4 +456,33 @@ CNdataset *CNread_bn_countfile(CNstream *fp, const char *filename, int ID,
         bounds.zmax = range.v[5];
     }
     return make_dataset(filename, ID, format, bounds, range, curves);
+}
+
+CNdataset *CNread_countfile_from_file(const char *filename, int binary, int ID, int verbose,
+                                      const CNcountfile_format &format, const char *failure)
+{
+    if (!filename) return nullptr; // no name, nothing to open
+    int lineno = 1;
+    std::unique_ptr<CNstream> fp;
+    int ispipe = 0;
+    if (!CNopen_file(filename, fp, &ispipe)) return nullptr;
+    CNdataset *ds = binary ? CNread_bn_countfile(fp.get(), filename, ID, format)
+                           : CNread_as_countfile(fp.get(), &lineno, filename, ID, verbose, format);
+    CNclose_file(fp, ispipe);
+    if (!ds) std::fputs(failure, stderr);
+    return ds;
+}
+
+CNdataset *CNread_countfile_from_pipe(CNstream *fp, int binary, int ID, int verbose,
+                                      const CNcountfile_format &format, const char *failure)
+{
+    if (!fp) {
+        std::fprintf(stderr, "Error! Cannot read from NULL pipe!\n");
+        return nullptr;
+    }
+    int lineno = 1;
+    CNdataset *ds = binary ? CNread_bn_countfile(fp, "PIPE", ID, format)
+                           : CNread_as_countfile(fp, &lineno, "PIPE", ID, verbose, format);
+    if (!ds) std::fputs(failure, stderr);
+    return ds;
 }

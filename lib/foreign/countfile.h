@@ -25,6 +25,14 @@ CNdataset *CNread_as_countfile(CNstream *fp, int *lineno, const char *filename,
 CNdataset *CNread_bn_countfile(CNstream *fp, const char *filename, int ID,
                                const CNcountfile_format &format);
 
+// Opens and reads a named file in text (binary 0) or binary form, or reads
+// an open stream under the name "PIPE"; when nothing could be read, prints
+// the reader's own failure message and returns null.
+CNdataset *CNread_countfile_from_file(const char *filename, int binary, int ID, int verbose,
+                                      const CNcountfile_format &format, const char *failure);
+CNdataset *CNread_countfile_from_pipe(CNstream *fp, int binary, int ID, int verbose,
+                                      const CNcountfile_format &format, const char *failure);
+
 // A count read as a double, truncated toward zero; values beyond the int
 // range saturate and NaN gives 0, so that no count is undefined behaviour.
 int CNcount_from_double(double v);

@@ -1,11 +1,7 @@
 #include "foreign/ruzo2r.h"
 
 #include "foreign/countfile.h"
-#include "input/stream.h"
 #include "model/dataset.h"
-
-#include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -24,29 +20,14 @@ CNdataset *CNread_ruzo2R(const char *filename, CNstream *fp, int source,
 CNdataset *CNread_ruzo2R_from_file(const char *filename, int binary, int ID,
                                    int verbose)
 {
-    if (!filename) return nullptr; // no name, nothing to open
-    int lineno = 1;
-    std::unique_ptr<CNstream> fp;
-    int ispipe = 0;
-    if (!CNopen_file(filename, fp, &ispipe)) return nullptr;
-    CNdataset *ds = binary ? CNread_bn_ruzo2R(fp.get(), filename, ID, verbose)
-                           : CNread_as_ruzo2R(fp.get(), &lineno, filename, ID, verbose);
-    CNclose_file(fp, ispipe);
-    if (!ds) std::fprintf(stderr, "   ***Error! Ruzo2R file-read was unsuccessful.\n");
-    return ds;
+    return CNread_countfile_from_file(filename, binary, ID, verbose, RUZO2R_FORMAT,
+                                      "   ***Error! Ruzo2R file-read was unsuccessful.\n");
 }
 
 CNdataset *CNread_ruzo2R_from_pipe(CNstream *fp, int binary, int ID, int verbose)
 {
-    if (!fp) {
-        std::fprintf(stderr, "Error! Cannot read from NULL pipe!\n");
-        return nullptr;
-    }
-    int lineno = 1;
-    CNdataset *ds = binary ? CNread_bn_ruzo2R(fp, "PIPE", ID, verbose)
-                           : CNread_as_ruzo2R(fp, &lineno, "PIPE", ID, verbose);
-    if (!ds) std::fprintf(stderr, "   ***Error! Ruzo2R pipe-read was unsuccessful.\n");
-    return ds;
+    return CNread_countfile_from_pipe(fp, binary, ID, verbose, RUZO2R_FORMAT,
+                                      "   ***Error! Ruzo2R pipe-read was unsuccessful.\n");
 }
 
 CNdataset *CNread_as_ruzo2R(CNstream *fp, int *lineno, const char *filename,
