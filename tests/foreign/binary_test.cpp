@@ -164,7 +164,6 @@ TEST(ForeignBinary, MorvikShortReadYieldsNoDataset)
 
 TEST(ForeignBinaryDeathTest, ZentraShortReadEndsTheProcess)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const BadCase &c : short_cases(Format::zentra)) {
         SCOPED_TRACE(c.what);
         ScratchFile file(c.bytes);
