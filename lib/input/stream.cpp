@@ -1,5 +1,7 @@
 #include "input/stream.h"
 
+#include "input/numbers.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -20,6 +22,8 @@ namespace {
 // Bytes fetched by one read(2); one more byte in front of them keeps the last
 // byte of the previous fill so that a give-back always has room.
 constexpr std::size_t BUFFER_BYTES = std::size_t{1} << 17;
+// Longest number text scanned inside the buffer.
+constexpr std::size_t NUMBER_WINDOW = 4096;
 // "uncompress -c " in front of the name; the whole command is held to the
 // 999 characters that the decompression command line has always allowed.
 constexpr std::size_t UNCOMPRESS_PREFIX = 14;
@@ -215,36 +219,45 @@ int match_number(Source &src, int c, bool *plain_decimal)
     return 1;
 }
 
-// One number in "%lf" form: leading white space (newlines too) is skipped
-// without counting. Returns 1 with the value, 0 when the text is no complete
-// number (what was accepted stays consumed), -1 at the end of the input
-// before any character other than white space.
+// One number in "%lf" form, with the results of this system's formatted
+// input functions (the same scanner as the QOX data lines): leading white
+// space (newlines too) is skipped without counting. Returns 1 with the value,
+// 0 when the text is no number (nothing of it need stay consumed: the caller
+// drops the rest of the line, which never holds a newline of the token),
+// -1 at the end of the input before any character other than white space.
 int scan_double(CNstream *fp, double *value)
 {
-    bool plain = false;
-    if (fp->fill()) {
-        // common case: the number and its terminator are in the buffer
-        BufferSource src{fp->data(), fp->data() + fp->avail()};
-        int c = src.get();
-        while (c != CNstream::END && is_space(c))
-            c = src.get();
-        const unsigned char *first = src.p - 1;
-        int r = src.ran_out ? 0 : match_number(src, c, &plain);
-        if (!src.ran_out) {
-            if (r == 1)
-                *value = convert(reinterpret_cast<const char *>(first),
-                                 reinterpret_cast<const char *>(src.p), plain);
-            fp->consume(static_cast<std::size_t>(src.p - fp->data()));
-            return r;
-        }
-    }
     int c = fp->getc();
     while (c != CNstream::END && is_space(c))
         c = fp->getc();
     if (c == CNstream::END)
         return -1;
+    fp->ungetc(c);
+    // The scan sees a window of the buffer; it is final once it stopped
+    // inside the window or the input ends there. Longer tokens are absurd
+    // but still read, by the character-wise scan below.
+    for (std::size_t window = 64; window <= NUMBER_WINDOW; window *= 2) {
+        const bool whole = !fp->fill_at_least(window);
+        const char *p = reinterpret_cast<const char *>(fp->data());
+        const char *end = p + fp->avail();
+        if (const char *e = CNscan_double(p, end, value)) {
+            if (e < end || whole) {
+                fp->consume(static_cast<std::size_t>(e - p));
+                return 1;
+            }
+            continue;
+        }
+        if (whole)
+            return 0;
+        BufferSource src{fp->data(), fp->data() + fp->avail()};
+        bool plain = false;
+        match_number(src, src.get(), &plain);
+        if (!src.ran_out)
+            return 0;
+    }
+    bool plain = false;
     StreamSource src{fp, {}};
-    int r = match_number(src, c, &plain);
+    int r = match_number(src, fp->getc(), &plain);
     if (r == 1)
         *value = convert(src.text.begin(), src.text.end(), plain);
     return r;
@@ -400,6 +413,36 @@ void CNstream::ungetc(int c)
 }
 
 bool CNstream::fill() { return refill(); }
+
+bool CNstream::fill_at_least(std::size_t n)
+{
+    if (avail() >= n)
+        return true;
+    if (memory_) {
+        while (avail() < n && end_ < mem_end_)
+            end_ += std::min(chunk_, mem_end_ - end_);
+        return avail() >= n;
+    }
+    if (pos_ > 1) {
+        // the byte before the unread ones stays in front for ungetc()
+        std::size_t keep = end_ - pos_;
+        buf_[0] = buf_[pos_ - 1];
+        std::memmove(buf_.get() + 1, buf_.get() + pos_, keep);
+        pos_ = 1;
+        end_ = 1 + keep;
+    }
+    while (avail() < n && !at_end_ && fd_ >= 0 && end_ < cap_) {
+        ssize_t r = ::read(fd_, buf_.get() + end_, cap_ - end_);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0) {
+            at_end_ = true;
+            break;
+        }
+        end_ += static_cast<std::size_t>(r);
+    }
+    return avail() >= n;
+}
 
 std::size_t CNstream::read(void *dst, std::size_t n)
 {

@@ -43,6 +43,10 @@ public:
     // buffered (false at the end of the input), then look at the buffered
     // bytes [data(), data() + avail()) and consume() what was used.
     bool fill();
+    // Makes at least n bytes visible (n below the buffer's capacity) when the
+    // input still holds them, moving the unread bytes to the front of the
+    // buffer; false when the input ends with fewer than n bytes left.
+    bool fill_at_least(std::size_t n);
     const unsigned char *data() const { return buf_.get() + pos_; }
     std::size_t avail() const { return end_ - pos_; }
     void consume(std::size_t n) { pos_ += n; }

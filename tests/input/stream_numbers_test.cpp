@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -91,14 +96,12 @@ TEST(CNrd_dbl, ReadsNotANumber)
 
 TEST(CNrd_dbl, DropsTheLineOfAnIncompleteNumber)
 {
-    // Each text is consumed up to the character that cannot continue it; the
-    // line is then dropped and the 7 of the next line is read. A terminator
-    // that is the newline itself must be given back, or the 7 would be lost.
+    // Texts in which no number converts: the line is dropped and the 7 of the
+    // next line is read. The newline ending the bad text must not be lost with
+    // it, or the 7 would go too.
     const char *rows[] = {
-        "1e+x",  "1e",     "1e-",   "1ex 5", "nax",     "nan(a-b)", "nan(ab",
-        "infin", "infinx", "0x",    "0xg",   "0x.p1",   ".",        ".e5",
-        "- 5",   "+-1",    "-x",    "e5",    "abc 2",   "#comment 3",
-        "0x1p",  "0x1p+",
+        "nax", "infin", "infinx", "0x",  "0xg", ".",     ".e5",
+        "- 5", "+-1",   "-x",     "e5",  "abc 2", "#comment 3",
     };
     for (std::size_t chunk : CHUNKS)
     for (const char *row : rows) {
@@ -112,6 +115,128 @@ TEST(CNrd_dbl, DropsTheLineOfAnIncompleteNumber)
         EXPECT_EQ(lineno, 2);
         EXPECT_EQ(rest_of(fp.get()), "\n");
     }
+}
+
+TEST(CNrd_dbl, PartialNumbersGiveTheirValidPrefix)
+{
+    // What the formatted input functions of this system (fscanf "%lf") give
+    // for texts that only begin like a number: the consumed text converts as
+    // far as it is valid, and reading goes on after it.
+    struct Row {
+        const char *input;
+        double value; // NaN rows compare with isnan
+        const char *rest;
+    };
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const Row rows[] = {
+        {"1e+x\n7\n", 1, "x\n7\n"},       {"1e\n7\n", 1, "\n7\n"},
+        {"1e-\n7\n", 1, "\n7\n"},         {"1ex 5\n7\n", 1, "x 5\n7\n"},
+        {"nan(a-b)\n7\n", NaN, "(a-b)\n7\n"}, {"nan(ab\n7\n", NaN, "(ab\n7\n"},
+        {"0x.p1\n7\n", 0, "p1\n7\n"},     {"0x1p\n7\n", 1, "\n7\n"},
+        {"0x1p+\n7\n", 1, "\n7\n"},       {"1e", 1, ""},
+    };
+    for (std::size_t chunk : CHUNKS)
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.input);
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        auto fp = CNstream::from_string(row.input, chunk);
+        double v = -777;
+        int lineno = 1;
+        EXPECT_EQ(CNrd_dbl(fp.get(), &v, &lineno), 1);
+        if (std::isnan(row.value))
+            EXPECT_TRUE(std::isnan(v));
+        else
+            EXPECT_EQ(v, row.value);
+        EXPECT_EQ(lineno, 1);
+        EXPECT_EQ(rest_of(fp.get()), row.rest);
+    }
+}
+
+TEST(CNrd_dbl, BufferBoundariesDoNotChangeWhatIsRead)
+{
+    // Random texts of number pieces, blanks, comments and garbage, read whole
+    // and read with the bytes handed out a few at a time: the same values,
+    // results and line counts.
+    const char *pieces[] = {"1",  "2.5", "e",  "E+", "-",   ".",    "0x", "1p",  "nan", "inf",
+                            "(", ")",   "a",  " ",  "\t", "\n",  "#c", "\r\n", "9e9", "7"};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    struct Step {
+        int rc;
+        std::uint64_t bits;
+        int lineno;
+    };
+    auto read_all = [](const std::string &text, std::size_t chunk) {
+        std::vector<Step> steps;
+        auto fp = CNstream::from_string(text, chunk);
+        int lineno = 1;
+        for (;;) {
+            double v = 0;
+            int rc = CNrd_dbl(fp.get(), &v, &lineno);
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            steps.push_back({rc, rc == 1 ? bits : 0, lineno});
+            if (rc != 1)
+                break;
+        }
+        return steps;
+    };
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        int n = static_cast<int>(next() % 40);
+        for (int k = 0; k < n; ++k)
+            text += pieces[next() % (sizeof pieces / sizeof *pieces)];
+        std::vector<Step> whole = read_all(text, SIZE_MAX);
+        for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
+            std::vector<Step> cut = read_all(text, chunk);
+            ASSERT_EQ(cut.size(), whole.size()) << text;
+            for (std::size_t i = 0; i < whole.size(); ++i) {
+                ASSERT_EQ(cut[i].rc, whole[i].rc) << text;
+                ASSERT_EQ(cut[i].bits, whole[i].bits) << text;
+                ASSERT_EQ(cut[i].lineno, whole[i].lineno) << text;
+            }
+        }
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+TEST(CNrd_dbl, NumbersAcrossTheFileBufferAndVeryLongNumbers)
+{
+    // A file read through its descriptor: numbers cut by the end of the
+    // first buffer fill at every offset around it, and a number text longer
+    // than the scan window.
+    std::string text;
+    std::vector<double> expected;
+    for (int k = 0; k < 40; ++k) {
+        text += "1.25e+2 ";
+        expected.push_back(125);
+    }
+    text = std::string((1 << 17) - 150, ' ') + text;
+    text += std::string(5000, '0') + "3.5\n-0x1p-3\n";
+    expected.push_back(3.5);
+    expected.push_back(-0.125);
+
+    char path[] = "/tmp/stream_numbers_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+    std::unique_ptr<CNstream> fp;
+    int ispipe = 0;
+    ASSERT_EQ(CNopen_file(path, fp, &ispipe), 1);
+    std::vector<double> got;
+    double v = 0;
+    int lineno = 1;
+    while (CNrd_dbl(fp.get(), &v, &lineno) == 1)
+        got.push_back(v);
+    CNclose_file(fp, ispipe);
+    std::remove(path);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(lineno, 3);
 }
 
 TEST(CNrd_dbl, SequenceWithGarbageAndComments)
@@ -148,7 +273,6 @@ TEST(CNrd_dbl, EndOfInput)
         {"empty", "", 1, ""},
         {"garbage at the end", "abc", 1, "Error: End-of-File encountered at line #1\n"},
         {"garbage then blanks", "\nabc\n \n", 1, "Error: End-of-File encountered at line #3\n"},
-        {"incomplete exponent at the end", "1e", 5, "Error: End-of-File encountered at line #5\n"},
     };
     for (std::size_t chunk : CHUNKS)
     for (const Row &row : rows) {
