@@ -99,6 +99,43 @@ private:
     int verbose_;
 };
 
+// A block reader whose option lines may announce binary arrays (curves,
+// vectors): it takes npts and binary for itself, and after an option line
+// that said binary checks the count and hands it to read_binary(). When the
+// count was missing or not positive, countfailed_ stays set until the next
+// binary option line, and the readers skip their data lines meanwhile.
+class CNbinary_block_reader : public CNblock_reader {
+public:
+    CNbinary_block_reader(const char *type, int verbose) : type_(type), verbose_(verbose) {}
+    bool own_option(const char *keyword, const char *value) override
+    {
+        return CNqox_take_binary_option(type_, keyword, value, &npts_, &binary_, verbose_);
+    }
+    void option_line_done(CNstream *fp, int *lineno) override
+    {
+        if (!binary_)
+            return;
+        binary_ = 0;
+        long long n = 0;
+        countfailed_ = CNqox_check_points(&npts_, &n, "npts", type_, *lineno) != 0;
+        if (countfailed_)
+            return;
+        read_binary(fp, n);
+        npts_ = CNoptval{};
+    }
+
+protected:
+    // Reads the arrays of n values each that follow the option line.
+    virtual void read_binary(CNstream *fp, long long n) = 0;
+    bool countfailed_ = false;
+
+private:
+    const char *type_;
+    int verbose_;
+    CNoptval npts_;
+    int binary_ = 0;
+};
+
 // Reads a block. Returns 1 when it stopped at a header line (now in header,
 // "$" blanked), -1 at the end of the input.
 int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_reader &reader,

@@ -24,12 +24,12 @@
 namespace {
 
 // The state of one curve block while its lines are read.
-class CurveBlock : public CNblock_reader {
+class CurveBlock : public CNbinary_block_reader {
 public:
     CurveBlock(int threeD, const char *type, int *lineno, CNcurve *&curvehead,
                CNcurve *&curvetail, CNcurve_property *cp, int verbose)
-        : nd_(threeD ? 3 : 2), type_(type), lineno_(lineno), head_(curvehead),
-          tail_(curvetail), cp_(cp), verbose_(verbose) {}
+        : CNbinary_block_reader(type, verbose), nd_(threeD ? 3 : 2), type_(type),
+          lineno_(lineno), head_(curvehead), tail_(curvetail), cp_(cp) {}
 
     CNbounds bounds;
 
@@ -70,24 +70,6 @@ public:
                            n > nd_ ? id : pointID_++);
     }
 
-    bool own_option(const char *keyword, const char *value) override
-    {
-        return CNqox_take_binary_option(type_, keyword, value, &npts_, &binary_, verbose_);
-    }
-
-    void option_line_done(CNstream *fp, int *lineno) override
-    {
-        if (!binary_)
-            return;
-        binary_ = 0;
-        long long n = 0;
-        countfailed_ = CNqox_check_points(&npts_, &n, "npts", type_, *lineno) != 0;
-        if (countfailed_)
-            return;
-        read_binary_points(fp, n);
-        npts_ = CNoptval{};
-    }
-
 private:
     bool open_curve()
     {
@@ -105,7 +87,7 @@ private:
     // points on a list of their own, so no array of the announced size is
     // ever allocated; the points join the curve only when every array was
     // complete.
-    void read_binary_points(CNstream *fp, long long n)
+    void read_binary(CNstream *fp, long long n) override
     {
         CNpoint *ph = nullptr;
         CNpoint *pt = nullptr;
@@ -155,11 +137,7 @@ private:
     CNcurve *&head_;
     CNcurve *&tail_;
     CNcurve_property *cp_;
-    int verbose_;
-    CNoptval npts_;
-    int binary_ = 0;
     bool newcurve_ = true;
-    bool countfailed_ = false;
     int curveID_ = 0;
     int pointID_ = 0;
     int nerrs_ = 0;

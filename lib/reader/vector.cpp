@@ -27,9 +27,10 @@ namespace {
 constexpr const char *vector_type = "VECTOR  ";
 
 // The vectors of one VECTOR block while its lines are read.
-class VectorBlock : public CNblock_reader {
+class VectorBlock : public CNbinary_block_reader {
 public:
-    VectorBlock(int *lineno, int verbose) : lineno_(lineno), verbose_(verbose) {}
+    VectorBlock(int *lineno, int verbose)
+        : CNbinary_block_reader(vector_type, verbose), lineno_(lineno) {}
     ~VectorBlock() override { CNdelete_vector_list(vectorhead, vectortail); }
 
     CNvector *vectorhead = nullptr;
@@ -59,30 +60,12 @@ public:
         }
     }
 
-    bool own_option(const char *keyword, const char *value) override
-    {
-        return CNqox_take_binary_option(vector_type, keyword, value, &npts_, &binary_, verbose_);
-    }
-
-    void option_line_done(CNstream *fp, int *lineno) override
-    {
-        if (!binary_)
-            return;
-        binary_ = 0;
-        long long n = 0;
-        countfailed_ = CNqox_check_points(&npts_, &n, "npts", vector_type, *lineno) != 0;
-        if (countfailed_)
-            return;
-        read_binary_vectors(fp, n);
-        npts_ = CNoptval{};
-    }
-
 private:
     // The six arrays x, y, z, vx, vy, vz of n values each. The first array
     // makes the vectors on a list of their own and the others fill them in,
     // so no array of the announced size is allocated; the vectors join the
     // block only when all six arrays were complete.
-    void read_binary_vectors(CNstream *fp, long long n)
+    void read_binary(CNstream *fp, long long n) override
     {
         struct Pending {
             CNvector *head = nullptr, *tail = nullptr;
@@ -139,10 +122,6 @@ private:
     }
 
     int *lineno_;
-    int verbose_;
-    CNoptval npts_;
-    int binary_ = 0;
-    bool countfailed_ = false;
     int vectorID_ = 0;
     int nerrs_ = 0;
 };
