@@ -1,0 +1,43 @@
+// Contour datasets from data: a rectangular grid turned into a mesh of
+// rectangles or triangles in one of four cell layouts, and a triangle list
+// wrapped into a contour dataset.
+#pragma once
+
+struct CNdataset;
+struct CNpoint;
+struct CNnode;
+struct CNtria;
+struct CNrect;
+
+// Cell layouts (dataset option interp, field contintrp).
+constexpr int CN_INTERP_RECT = 0;    // one rectangle per grid cell
+constexpr int CN_INTERP_TRIA2 = 1;   // two triangles per grid cell
+constexpr int CN_INTERP_TRIA4 = 2;   // four triangles round a centre node
+constexpr int CN_INTERP_RECT2 = 3;   // one flat rectangle per value (cell plot)
+
+// A CN_CONTOUR dataset that owns the three arrays (x: nx, y: ny, values:
+// nx*ny, x fastest) in its grid and holds their mesh; null (arrays not
+// taken) when an array is null or memory is exhausted.
+CNdataset *CNget_rectilinear_contour_data(const char *origin, const char *label,
+                                          double *xarray, double *yarray,
+                                          double *zarray, int nx, int ny,
+                                          int joincurve, int contintrp, int ID);
+
+// Builds the mesh of the grid into the four lists.
+void CNpartition_rectilinear_data(CNpoint *&pointhead, CNpoint *&pointtail,
+                                  CNnode *&nodehead, CNnode *&nodetail,
+                                  CNtria *&triahead, CNtria *&triatail,
+                                  CNrect *&recthead, CNrect *&recttail,
+                                  double *xarray, int nx, double xmin, double xmax,
+                                  double *yarray, int ny, double ymin, double ymax,
+                                  double *zarray, int nz, double zmin, double zmax,
+                                  int contintrp, int joincurve);
+
+// A CN_CONTOUR dataset that takes over the triangle list (the caller then
+// attaches the points and nodes the triangles use); null when memory is
+// exhausted.
+CNdataset *CNget_triangular_contour_data(const char *origin, const char *label,
+                                         double xmin, double xmax,
+                                         double ymin, double ymax,
+                                         double zmin, double zmax,
+                                         CNtria *triahead, CNtria *triatail, int ID);

@@ -1,0 +1,32 @@
+// Contour tracing: the cells of a contour dataset's mesh cut at each level,
+// and the pieces joined end to end into the dataset's curves.
+#pragma once
+
+struct CNdataset;
+struct CNpoint;
+struct CNline;
+struct CNcurve;
+struct CNcurve_property;
+
+// Replaces the dataset's curves by the contour curves of its levels
+// (selecting the levels first unless they were given explicitly).
+void CNslice_contours(CNdataset *dptr, int verbose);
+// Appends the curves of one level (index levelid among the traced levels).
+void CNfind_contour(CNdataset *dptr, double level, int levelid,
+                    CNcurve_property *cprop);
+// Joins every piece of the list into curves appended to the curve list;
+// the piece list is empty afterwards.
+void CNsort_lines(CNline *&linehead, CNline *&linetail,
+                  CNcurve *&curvehead, CNcurve *&curvetail, double delta,
+                  const char *label, int linetype, int levelid,
+                  CNcurve_property *cprop);
+// 1 when the two points are farther apart than the tolerance of delta.
+int CNlongline(const CNpoint *pt1, const CNpoint *pt2, double delta);
+
+// Helpers for interpolation along logarithmic axes.
+int CNlogmode2(double a, double b);
+double CNsign(double x);
+double CNlog_abs(double x);
+double CNlogabs(double x, int mode);
+double CNinvlog_abs(double v, double s);
+double CNinvlogabs(double v, double s, int mode);
