@@ -8,50 +8,9 @@
 #include <string>
 
 #include "model/dataset.h"
+#include "writer/binary.h"
 
 namespace {
-
-// Values per reserve() in the binary loops: one buffer check per batch
-// instead of one per value.
-constexpr std::size_t binary_batch = 512;
-
-// Prints the binary-write message when the output failed while the array
-// just written was going out.
-void note_binary_failure(const CNoutput &out, bool failed_before)
-{
-    if (!failed_before && out.failed())
-        std::fprintf(stderr, "   ***Binary write error of data array!\n");
-}
-
-// One binary array: the given field of every record of a list, in order.
-template <class R>
-void write_list_array(CNoutput &out, const R *head, double R::*field)
-{
-    bool failed_before = out.failed();
-    const R *r = head;
-    while (r) {
-        char *p = out.reserve(binary_batch * sizeof(double));
-        for (std::size_t k = 0; k < binary_batch && r; ++k, r = r->next) {
-            p = CNstore_le_double(p, r->*field);
-        }
-        out.commit(p);
-    }
-    note_binary_failure(out, failed_before);
-}
-
-// One binary array from a block of doubles.
-void write_double_array(CNoutput &out, const double *a, int n)
-{
-    bool failed_before = out.failed();
-    for (int i = 0; i < n;) {
-        char *p = out.reserve(binary_batch * sizeof(double));
-        for (std::size_t k = 0; k < binary_batch && i < n; ++k, ++i) {
-            p = CNstore_le_double(p, a[i]);
-        }
-        out.commit(p);
-    }
-    note_binary_failure(out, failed_before);
-}
 
 // The values of one grid section: text rows of five ("%g " each, a newline
 // after every fifth) or an announced binary array. A missing array counts
@@ -61,7 +20,7 @@ void write_values(CNoutput &out, const double *a, int n, int binary)
     if (!a || n <= 0) return;
     if (binary) {
         out.write("% BINARY=True\n");
-        write_double_array(out, a, n);
+        CNwrite_double_array(out, a, n);
         return;
     }
     for (int i = 0; i < n; ++i) {
@@ -127,13 +86,13 @@ int write_binary_curve(CNoutput &out, const CNcurve *C, int twoD,
     int n = k;
     for (; P; P = P->next) ++n;
     write_npts_line(out, n);
-    write_double_array(out, gx, k);
-    if (rest) write_list_array(out, rest, &CNpoint::x);
-    write_double_array(out, gy, k);
-    if (rest) write_list_array(out, rest, &CNpoint::y);
+    CNwrite_double_array(out, gx, k);
+    if (rest) CNwrite_record_array(out, rest, &CNpoint::x);
+    CNwrite_double_array(out, gy, k);
+    if (rest) CNwrite_record_array(out, rest, &CNpoint::y);
     if (!twoD) {
-        write_double_array(out, gz, k);
-        if (rest) write_list_array(out, rest, &CNpoint::z);
+        CNwrite_double_array(out, gz, k);
+        if (rest) CNwrite_record_array(out, rest, &CNpoint::z);
     }
     return n;
 }
@@ -286,12 +245,12 @@ void write_vector_data(CNoutput &out, CNdataset *ds, const std::string &name,
     CNwrite_block_head(out, ds, name, type);
     if (binary) {
         write_npts_line(out, n);
-        write_list_array(out, vb->vectorhead, &CNvector::x);
-        write_list_array(out, vb->vectorhead, &CNvector::y);
-        write_list_array(out, vb->vectorhead, &CNvector::z);
-        write_list_array(out, vb->vectorhead, &CNvector::vx);
-        write_list_array(out, vb->vectorhead, &CNvector::vy);
-        write_list_array(out, vb->vectorhead, &CNvector::vz);
+        CNwrite_record_array(out, vb->vectorhead, &CNvector::x);
+        CNwrite_record_array(out, vb->vectorhead, &CNvector::y);
+        CNwrite_record_array(out, vb->vectorhead, &CNvector::z);
+        CNwrite_record_array(out, vb->vectorhead, &CNvector::vx);
+        CNwrite_record_array(out, vb->vectorhead, &CNvector::vy);
+        CNwrite_record_array(out, vb->vectorhead, &CNvector::vz);
     } else {
         for (const CNvector *V = vb->vectorhead; V; V = V->next) {
             char *p = out.reserve(6 * CN_NUMBER_ROOM + 8);

@@ -23,8 +23,9 @@ void CNwrite_block_head(CNoutput &out, CNdataset *ds, const std::string &name,
 void CNwrite_block_options(CNoutput &out, CNdataset *ds);
 
 // Fills the prepared list (emptied first) with the datasets of the caller's
-// list, followed by every mesh of the chain with the datasets that show its
-// quantities. Marks the caller's cells through their flag.
+// list, followed by every mesh of the chain (head to tail along next, to its
+// end when the tail is null) with the datasets that show its quantities.
+// Marks the caller's cells through their flag.
 void modify_dataset_list(CNdataset *datahead, CNdataset *datatail,
                          CNdslist *dslisthead, CNdslist *dslisttail,
                          CNdslist *&newhead, CNdslist *&newtail, int verbose);
@@ -42,7 +43,10 @@ void write_grid4D_data(CNoutput &out, CNdataset *ds, const std::string &name,
                        const char *type, int binary, int verbose);
 void write_vector_data(CNoutput &out, CNdataset *ds, const std::string &name,
                        const char *type, int binary, int verbose);
-// Mesh blocks and quantity-only blocks carry no NAME.
+// Mesh blocks and quantity-only blocks carry no NAME. A mesh block holds
+// the mesh's first quantity labelled "doping" or "Doping"; every other
+// quantity goes out in the block of a dataset that shows it, and such a
+// dataset without parent or quantity, or showing the doping, writes nothing.
 void write_mesh_data(CNoutput &out, CNdataset *ds, const char *type,
                      int binary, int verbose);
 void write_quant_data(CNoutput &out, CNdataset *ds, const char *type,

@@ -200,16 +200,19 @@ void CNwrite_block_head(CNoutput &out, CNdataset *ds, const std::string &name,
     CNwrite_block_options(out, ds);
 }
 
-void modify_dataset_list(CNdataset *datahead, CNdataset *, CNdslist *dslisthead,
+void modify_dataset_list(CNdataset *datahead, CNdataset *datatail, CNdslist *dslisthead,
                          CNdslist *, CNdslist *&newhead, CNdslist *&newtail,
                          int verbose)
 {
     CNdelete_dslist_list(newhead, newtail);
     for (CNdslist *c = dslisthead; c; c = c->next) c->flag = 0;
 
-    // Meshes with the datasets that refer to them, in chain order.
+    // Meshes with the datasets that refer to them, in chain order. The
+    // chain ends at its tail even when the tail is linked on to further
+    // datasets (or back into the chain).
     CNdslist *temphead = nullptr, *temptail = nullptr;
-    for (CNdataset *mesh = datahead; mesh; mesh = mesh->next) {
+    for (CNdataset *mesh = datahead; mesh;
+         mesh = mesh == datatail ? nullptr : mesh->next) {
         if (mesh->datatype != CN_MESH_PARENT) continue;
         CNdslist *meshcell = CNinsert_dslist(temphead, temptail, mesh);
         if (!meshcell) continue;

@@ -33,6 +33,14 @@ inline char *CNstore_le_double(char *p, double v)
     return p + sizeof bits;
 }
 
+// Stores the 4 bytes of v at p in little-endian order; returns p + 4.
+inline char *CNstore_le_int(char *p, std::int32_t v)
+{
+    auto bits = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i) { p[i] = static_cast<char>(bits & 0xff); bits >>= 8; }
+    return p + 4;
+}
+
 // A sink that collects bytes in one buffer and hands them to the stream in
 // large blocks. After the first failed write it keeps accepting bytes but
 // drops them, so callers need not check every call; failed() and finish()

@@ -20,7 +20,10 @@
 namespace {
 
 using wtest::add_curve;
+using wtest::List;
 using wtest::make_dataset;
+using wtest::mask_header;
+using wtest::masked_header;
 
 // The bytes CNwrite_kelvaro_data writes for the list, and its status.
 std::string write_list(CNdslist *&head, CNdslist *&tail, int binary, int *status = nullptr,
@@ -38,36 +41,6 @@ std::string write_list(CNdslist *&head, CNdslist *&tail, int binary, int *status
     std::fclose(fp);
     return s;
 }
-
-// The three header lines that name the machine and the time, masked.
-std::string mask_header(const std::string &s)
-{
-    static const std::regex line("(#    (System   |Machine  |Run Date ): )[^\n]*\n");
-    std::size_t end = 0;
-    for (int i = 0; i < 6 && end != std::string::npos; ++i) end = s.find('\n', end + (i > 0));
-    if (end == std::string::npos) return s;
-    return std::regex_replace(s.substr(0, end + 1), line, "$1*\n") + s.substr(end + 1);
-}
-
-const char *const masked_header = "# \n"
-                                  "# QOXDAT Plot Format, generated on:\n"
-                                  "#    System   : *\n"
-                                  "#    Machine  : *\n"
-                                  "#    Run Date : *\n"
-                                  "# \n";
-
-struct List {
-    CNdslist *head = nullptr;
-    CNdslist *tail = nullptr;
-    ~List() { CNdelete_dslist_list(head, tail); }
-    void add(CNdataset *ds) { CNinsert_dslist(head, tail, ds); }
-    std::vector<CNdataset *> datasets() const
-    {
-        std::vector<CNdataset *> v;
-        for (CNdslist *c = head; c; c = c->next) v.push_back(c->dataset);
-        return v;
-    }
-};
 
 TEST(WriteData, EmptyListGivesTheHeaderAndTheEndLine)
 {
@@ -213,6 +186,34 @@ TEST(ModifyList, MeshesGoLastWithTheirQuantitiesOnce)
     std::vector<short> flags;
     for (CNdslist *c = list.head; c; c = c->next) flags.push_back(c->flag);
     EXPECT_EQ(flags, (std::vector<short>{1, 0, 1, 1, 1, 0}));
+}
+
+TEST(ModifyList, TheChainEndsAtItsTail)
+{
+    // m1 -> m2: given m1 as its tail, the chain holds m1 only; without a
+    // tail it runs to the end.
+    auto m1 = make_dataset(CN_MESH_PARENT), m2 = make_dataset(CN_MESH_PARENT);
+    m1->next = m2.get();
+    auto c1 = make_dataset(CN_MESH_CHILD), c2 = make_dataset(CN_MESH_CHILD);
+    c1->parent = m1.get();
+    c2->parent = m2.get();
+    List list, prepared;
+    list.add(c2.get());
+    list.add(c1.get());
+    struct Row {
+        CNdataset *tail;
+        std::vector<CNdataset *> expected;
+    } rows[] = {
+        {m1.get(), {c2.get(), m1.get(), c1.get()}},
+        {m2.get(), {m1.get(), c1.get(), m2.get(), c2.get()}},
+        {nullptr, {m1.get(), c1.get(), m2.get(), c2.get()}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.tail == m1.get() ? "tail m1" : r.tail ? "tail m2" : "no tail");
+        modify_dataset_list(m1.get(), r.tail, list.head, list.tail, prepared.head,
+                            prepared.tail, 0);
+        EXPECT_EQ(prepared.datasets(), r.expected);
+    }
 }
 
 TEST(ModifyList, VerbosePrintsTheGatheredAndThePreparedLists)

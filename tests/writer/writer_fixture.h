@@ -1,13 +1,17 @@
 // Small builders and output capture shared by the writer tests.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "model/dataset.h"
+#include "model/dslist.h"
 #include "writer/output.h"
 
 namespace wtest {
@@ -57,6 +61,52 @@ inline std::string le_doubles(std::initializer_list<double> values)
     }
     return s;
 }
+
+// The little-endian bytes of 32-bit ints, as a binary array holds them.
+inline std::string le_ints(std::initializer_list<std::int32_t> values)
+{
+    std::string s;
+    for (std::int32_t v : values) {
+        char b[4];
+        CNstore_le_int(b, v);
+        s.append(b, 4);
+    }
+    return s;
+}
+
+// The three header lines that name the machine and the time, masked.
+inline std::string mask_header(const std::string &s)
+{
+    static const std::regex line("(#    (System   |Machine  |Run Date ): )[^\n]*\n");
+    std::size_t end = 0;
+    for (int i = 0; i < 6 && end != std::string::npos; ++i) end = s.find('\n', end + (i > 0));
+    if (end == std::string::npos) return s;
+    return std::regex_replace(s.substr(0, end + 1), line, "$1*\n") + s.substr(end + 1);
+}
+
+inline const char *const masked_header = "# \n"
+                                         "# QOXDAT Plot Format, generated on:\n"
+                                         "#    System   : *\n"
+                                         "#    Machine  : *\n"
+                                         "#    Run Date : *\n"
+                                         "# \n";
+
+// A dataset list of the caller's kind; frees its cells, never the datasets.
+struct List {
+    CNdslist *head = nullptr;
+    CNdslist *tail = nullptr;
+    List() = default;
+    List(const List &) = delete;
+    List &operator=(const List &) = delete;
+    ~List() { CNdelete_dslist_list(head, tail); }
+    void add(CNdataset *ds) { CNinsert_dslist(head, tail, ds); }
+    std::vector<CNdataset *> datasets() const
+    {
+        std::vector<CNdataset *> v;
+        for (CNdslist *c = head; c; c = c->next) v.push_back(c->dataset);
+        return v;
+    }
+};
 
 // A curve with the given (x, y, z, ID) points appended to the dataset.
 struct Pt {
