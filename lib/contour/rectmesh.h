@@ -17,13 +17,17 @@ constexpr int CN_INTERP_RECT2 = 3;   // one flat rectangle per value (cell plot)
 
 // A CN_CONTOUR dataset that owns the three arrays (x: nx, y: ny, values:
 // nx*ny, x fastest) in its grid and holds their mesh; null (arrays not
-// taken) when an array is null or memory is exhausted.
+// taken) when an array is null, nx or ny is not positive, a record count of
+// the mesh would not fit an int (message on stderr), or memory is exhausted.
 CNdataset *CNget_rectilinear_contour_data(const char *origin, const char *label,
                                           double *xarray, double *yarray,
                                           double *zarray, int nx, int ny,
                                           int joincurve, int contintrp, int ID);
 
-// Builds the mesh of the grid into the four lists.
+// Builds the mesh of the grid into the four lists (appended; the IDs of
+// each kind count from 0). The lists stay as they were when the grid cannot
+// be meshed (null array, bad counts, nz < nx*ny: message on stderr) or
+// memory runs out.
 void CNpartition_rectilinear_data(CNpoint *&pointhead, CNpoint *&pointtail,
                                   CNnode *&nodehead, CNnode *&nodetail,
                                   CNtria *&triahead, CNtria *&triatail,
