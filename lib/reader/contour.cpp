@@ -1,12 +1,185 @@
-#include "reader/kelvaro.h"
+#include "reader/contour.h"
 
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "contour/rectmesh.h"
+#include "contour/trace.h"
+#include "model/annotation.h"
+#include "model/contstep.h"
+#include "model/dataset.h"
+#include "options/dataset_property.h"
+#include "options/plotset_property.h"
+#include "options/strings.h"
+#include "options/view.h"
 #include "reader/block.h"
+#include "reader/gridstream.h"
+#include "reader/kelvaro.h"
+#include "reader/qoxutil.h"
 
-// placeholder: the reader of this block type comes later. Until then its
-// blocks are passed over up to the next header line and make no dataset.
-int CNqox_read_contour_data(CNdataset *&dataset, int *, const char *, const char *, CNstream *fp,
-    int *lineno, std::string &header, int)
+namespace {
+
+constexpr const char *contour_type = "RECTGRID";
+constexpr const char *contour_label = "Rectgrid";
+
+// joincurve: the side of the mesh's boundary ring, high (2) or low (1), or
+// a boolean (on 1, off 0).
+bool take_joincurve(CNoptval *joincurve, const char *keyword, const char *value, int verbose)
+{
+    if (std::strcmp(keyword, "joincurve") != 0)
+        return false;
+    std::string word = value;
+    CNstring_to_lower(word.data());
+    if (word == "high" || word == "2") {
+        joincurve->value = 2;
+        joincurve->defined = 1;
+    } else if (word == "low" || word == "1") {
+        joincurve->value = 1;
+        joincurve->defined = 1;
+    } else {
+        CNqox_set_boolean_option(joincurve, keyword, value);
+    }
+    if (verbose)
+        std::printf("   %s: %-14s= %d\n", contour_label, keyword, CNqox_option_int(*joincurve));
+    return true;
+}
+
+// The keywords a CONTOUR option line keeps for itself.
+class ContourOptions : public CNblock_reader {
+public:
+    ContourOptions(const CNgrid_option_refs &refs, CNoptval *joincurve, int verbose)
+        : refs_(refs), joincurve_(joincurve), verbose_(verbose) {}
+    void data_line(const char *, const char *) override {}
+    bool own_option(const char *keyword, const char *value) override
+    {
+        return take_joincurve(joincurve_, keyword, value, verbose_) ||
+               CNqox_take_grid_option(refs_, contour_label, keyword, value, verbose_);
+    }
+
+private:
+    CNgrid_option_refs refs_;
+    CNoptval *joincurve_;
+    int verbose_;
+};
+
+// A grid block of two axes with the boundary option of the mesh.
+class ContourBlock : public CNgrid_block {
+public:
+    ContourBlock(int *lineno, int verbose)
+        : CNgrid_block(2, contour_type, contour_label, lineno, verbose), verbose_(verbose) {}
+
+    CNoptval joincurve;
+
+    bool own_option(const char *keyword, const char *value) override
+    {
+        return take_joincurve(&joincurve, keyword, value, verbose_) ||
+               CNgrid_block::own_option(keyword, value);
+    }
+
+private:
+    int verbose_;
+};
+
+} // namespace
+
+void read_gd_options(const char *text, CNview *view, CNplotset_property *pt,
+                     CNdataset_property *dp, CNoptval *xmin, CNoptval *xmax, CNoptval *ymin,
+                     CNoptval *ymax, CNoptval *nx, CNoptval *ny, CNoptval *xgrid,
+                     CNoptval *ygrid, CNoptval *joincurve, int *binary, int verbose)
+{
+    *binary = 0;
+    CNgrid_option_refs refs;
+    refs.naxes = 2;
+    refs.min[0] = xmin;
+    refs.max[0] = xmax;
+    refs.n[0] = nx;
+    refs.grid[0] = xgrid;
+    refs.min[1] = ymin;
+    refs.max[1] = ymax;
+    refs.n[1] = ny;
+    refs.grid[1] = ygrid;
+    refs.binary = binary;
+    ContourOptions own(refs, joincurve, verbose);
+    CNblock_records records;
+    records.view = view;
+    records.plot = pt;
+    records.data = dp;
+    CNqox_parse_options(text, own, records, verbose);
+}
+
+int CNqox_read_contour_data(CNdataset *&dataset, int *dataID, const char *dname,
+                            const char *filename, CNstream *fp, int *lineno, std::string &header,
+                            int verbose)
 {
     dataset = nullptr;
-    return CNqox_skip_block(fp, lineno, header);
+    std::printf("\n   Reading RECTGRID data...(line %d)\n", *lineno);
+
+    std::unique_ptr<CNview> view = CNcreate_view();
+    CNplotset_property pt;
+    CNdataset_property dp;
+
+    struct Lists {
+        CNannotation *annothead = nullptr, *annottail = nullptr;
+        CNcontstep *cstephead = nullptr, *csteptail = nullptr;
+        ~Lists()
+        {
+            CNdelete_annotation_list(annothead, annottail);
+            CNdelete_contstep_list(cstephead, csteptail);
+        }
+    } l;
+
+    ContourBlock block(lineno, verbose);
+    CNblock_records records;
+    records.view = view.get();
+    records.plot = &pt;
+    records.data = &dp;
+    records.cstephead = &l.cstephead;
+    records.csteptail = &l.csteptail;
+    records.annothead = &l.annothead;
+    records.annottail = &l.annottail;
+
+    int status = CNqox_read_block(fp, lineno, header, block, records, verbose);
+
+    CNgrid_arrays grid;
+    CNdataset *ds = nullptr;
+    if (block.finish(grid)) {
+        ds = CNget_rectilinear_contour_data(filename, dname, grid.coords[0], grid.coords[1],
+                                            grid.values, grid.n[0], grid.n[1],
+                                            CNqox_option_int(block.joincurve), dp.contintrp,
+                                            *dataID);
+    }
+    if (ds) {
+        // the grid owns the arrays now
+        grid.coords[0] = grid.coords[1] = grid.values = nullptr;
+        ++*dataID;
+        ds->annothead = l.annothead;
+        ds->annottail = l.annottail;
+        l.annothead = l.annottail = nullptr;
+        // Only the options given replace the dataset's values, so the
+        // contour range and step of the grid stay unless the block sets them.
+        CNset_view_property(ds->view.get(), view.get());
+        CNset_plotset_property(&ds->plot_property, &pt);
+        CNset_dataset_property(&ds->data_property, &dp);
+        if (l.cstephead) {
+            CNdelete_contstep_list(ds->cstephead, ds->csteptail);
+            ds->cstephead = l.cstephead;
+            ds->csteptail = l.csteptail;
+            l.cstephead = l.csteptail = nullptr;
+        }
+        CNslice_contours(ds, verbose);
+        if (verbose)
+            CNprint_dataset(ds, 0);
+    }
+
+    CNdelete_plotset_property_fields(&pt);
+    CNdelete_dataset_property_fields(&dp);
+
+    if (ds)
+        std::printf("   RECTGRID : Read %d x %d points\n", grid.n[0], grid.n[1]);
+    else
+        std::printf("   RECTGRID : Format error - couldn't read data!\n");
+    dataset = ds;
+    return status == 1 ? 1 : -1;
 }

@@ -1,0 +1,468 @@
+#include "reader/gridstream.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "input/numbers.h"
+#include "input/stream.h"
+#include "model/array.h"
+#include "options/strings.h"
+#include "options/tokenizer.h"
+
+namespace {
+
+// Character classes of the word splitter as the grid lines use it: word
+// characters, separators ('=' among them, as in CNgetwords) and characters
+// whose handling (quotes, parentheses, escapes, the end of a C string) is
+// left to the word splitter itself.
+enum : unsigned char { word_char = 0, separator = 1, special = 2 };
+
+struct WordClasses {
+    unsigned char table[256] = {};
+    WordClasses()
+    {
+        for (char c : {' ', '\t', '\n', '[', ']', ':', ',', '='})
+            table[static_cast<unsigned char>(c)] = separator;
+        for (char c : {'"', '\'', '(', ')', '\\', '\0'})
+            table[static_cast<unsigned char>(c)] = special;
+    }
+};
+const WordClasses classes;
+
+// The texts that name one axis: its keywords and its messages.
+struct AxisTexts {
+    const char *n;
+    const char *min;
+    const char *max;
+    const char *grid;
+    const char *reading;
+    const char *too_few;
+    const char *no_limits;
+    const char *setting;
+};
+
+const AxisTexts axis_texts[3] = {
+    {"nx", "xmin", "xmax", "xgrid", "\n   Reading %d x-values...line=%d\n",
+     "Too few x-points read in - need %d values.\n", "xmin and/or xmax has not been specified.\n",
+     "   ******* Setting xmin=%g xmax=%g\n"},
+    {"ny", "ymin", "ymax", "ygrid", "\n   Reading %d y-values...line=%d\n",
+     "Too few y-points read in - need %d values.\n", "ymin and/or ymax has not been specified.\n",
+     "   ******* Setting ymin=%g ymax=%g\n"},
+    {"nz", "zmin", "zmax", "zgrid", "\n   Reading %d z-values...line=%d\n",
+     "Too few z-points read in - need %d values.\n", "zmin and/or zmax has not been specified.\n",
+     "   ******* Setting zmin=%g zmax=%g\n"},
+};
+
+// Room for the first values of an array whose count is large; it then
+// doubles as values arrive.
+constexpr int first_room = 4096;
+
+void set_number(CNoptval *opt, const char *value)
+{
+    double v = 0.0;
+    CNscan_strtod(value, value + std::strlen(value), &v);
+    opt->value = v;
+    opt->defined = 1;
+}
+
+void warning_prefix(int lineno, const char *type)
+{
+    std::fprintf(stderr, "   warning (line %3d) %8s: ", lineno, type);
+}
+
+// The count of option opt when it is usable as an array length; false with
+// the messages of the count check, or with a message of its own when the
+// count is beyond what an array can hold.
+bool usable_count(const CNoptval *opt, const char *keyword, const char *type, int lineno,
+                  long long *count)
+{
+    if (CNqox_check_points(opt, count, keyword, type, lineno) != 0)
+        return false;
+    if (*count > CN_QOX_MAX_ARRAY) {
+        warning_prefix(lineno, type);
+        std::fprintf(stderr, "No of array points is greater than %lld : %s=%lld\n",
+                     CN_QOX_MAX_ARRAY, keyword, *count);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void CNqox_scan_line(const char *begin, const char *end, double *buf, int capacity, int *nbuf)
+{
+    // A word table holds CN_MAX_WORDS - 1 words; more words, like words
+    // the splitter would cut, come with the splitter's own messages.
+    double got[CN_MAX_WORDS];
+    int n = 0;
+    const char *p = begin;
+    while (p < end) {
+        while (p < end && classes.table[static_cast<unsigned char>(*p)] == separator)
+            ++p;
+        if (p == end)
+            break;
+        const char *w = p;
+        unsigned char c;
+        while (p < end && (c = classes.table[static_cast<unsigned char>(*p)]) != separator) {
+            if (c == special)
+                goto by_words;
+            ++p;
+        }
+        if (p - w > CN_MAX_WORDLEN || n == CN_MAX_WORDS - 1)
+            goto by_words;
+        CNscan_strtod(w, p, &got[n++]);
+    }
+    for (int i = 0; i < n && *nbuf < capacity; ++i)
+        buf[(*nbuf)++] = got[i];
+    return;
+
+by_words:
+    std::string line(begin, end);
+    CNqox_read_line(line.c_str(), buf, capacity, nbuf);
+}
+
+int CNqox_option_int(const CNoptval &opt)
+{
+    double v = opt.value;
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT_MAX;
+    if (v <= -2147483648.0)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+void CNqox_set_boolean_option(CNoptval *opt, const char *keyword, const char *value)
+{
+    short b = opt->value != 0.0;
+    // reports a word that is no boolean and then leaves b as it was
+    CNassign_boolean_keyword(&b, value, keyword, 0);
+    if (CNstring_to_boolean(value) == -1)
+        return;
+    opt->value = b;
+    opt->defined = 1;
+}
+
+bool CNqox_take_grid_option(const CNgrid_option_refs &refs, const char *label,
+                            const char *keyword, const char *value, int verbose)
+{
+    for (int a = 0; a < refs.naxes; ++a) {
+        const AxisTexts &t = axis_texts[a];
+        if (std::strcmp(keyword, t.min) == 0 || std::strcmp(keyword, t.max) == 0) {
+            CNoptval *opt = std::strcmp(keyword, t.min) == 0 ? refs.min[a] : refs.max[a];
+            set_number(opt, value);
+            if (verbose)
+                std::printf("   %s: %-14s= %g\n", label, keyword, opt->value);
+            return true;
+        }
+        if (std::strcmp(keyword, t.n) == 0 || std::strcmp(keyword, t.grid) == 0) {
+            bool isgrid = std::strcmp(keyword, t.grid) == 0;
+            CNoptval *opt = isgrid ? refs.grid[a] : refs.n[a];
+            if (isgrid)
+                CNqox_set_boolean_option(opt, keyword, value);
+            else
+                set_number(opt, value);
+            if (verbose)
+                std::printf("   %s: %-14s= %d\n", label, keyword, CNqox_option_int(*opt));
+            return true;
+        }
+    }
+    if (std::strcmp(keyword, "binary") == 0 ||
+        (std::strcmp(keyword, "format") == 0 && std::strcmp(value, "binary") == 0)) {
+        *refs.binary = 1;
+        if (verbose)
+            std::printf("   %s: %-14s= %s\n", label, "Binary", "ON");
+        return true;
+    }
+    return false;
+}
+
+CNgrid_array::~CNgrid_array()
+{
+    if (block_)
+        CNfree_1D_double_array(block_);
+}
+
+void CNgrid_array::start(int size)
+{
+    if (block_)
+        CNfree_1D_double_array(block_);
+    block_ = nullptr;
+    capacity_ = 0;
+    size_ = size;
+    count_ = 0;
+    started_ = true;
+}
+
+void CNgrid_array::take(double *block, int n)
+{
+    if (block_)
+        CNfree_1D_double_array(block_);
+    block_ = block;
+    capacity_ = size_ = count_ = n;
+    started_ = true;
+}
+
+void CNgrid_array::reserve(int n)
+{
+    if (n <= capacity_)
+        return;
+    long long cap = capacity_ > 0 ? 2LL * capacity_ : first_room;
+    if (cap < n)
+        cap = n;
+    if (cap > size_)
+        cap = size_;
+    // a fresh block is all zeros, so the entries past the values stay 0
+    double *grown = CNcreate_1D_double_array(static_cast<int>(cap));
+    if (count_ > 0)
+        std::memcpy(grown, block_, static_cast<std::size_t>(count_) * sizeof(double));
+    if (block_)
+        CNfree_1D_double_array(block_);
+    block_ = grown;
+    capacity_ = static_cast<int>(cap);
+}
+
+void CNgrid_array::fill(double *buf, int *nbuf)
+{
+    if (!started_ || count_ >= size_ || *nbuf <= 0)
+        return;
+    long long want = static_cast<long long>(count_) + *nbuf;
+    reserve(want < size_ ? static_cast<int>(want) : size_);
+    // capacity_ is at most size_ and holds every buffered value that fits
+    CNqox_filter_array(buf, nbuf, block_, &count_, capacity_);
+}
+
+double *CNgrid_array::release(int n)
+{
+    double *out;
+    if (block_ && capacity_ == n) {
+        out = block_;
+        block_ = nullptr;
+    } else {
+        out = CNcreate_1D_double_array(n);
+        int m = count_ < n ? count_ : n;
+        if (m > 0)
+            std::memcpy(out, block_, static_cast<std::size_t>(m) * sizeof(double));
+    }
+    start(0);
+    started_ = false;
+    return out;
+}
+
+CNgrid_arrays::~CNgrid_arrays()
+{
+    for (double *a : coords)
+        if (a)
+            CNfree_1D_double_array(a);
+    if (values)
+        CNfree_1D_double_array(values);
+}
+
+CNgrid_block::CNgrid_block(int naxes, const char *type, const char *label, int *lineno,
+                           int verbose)
+    : naxes_(naxes < 1 ? 1 : naxes > 3 ? 3 : naxes), type_(type), label_(label),
+      lineno_(lineno), verbose_(verbose)
+{
+}
+
+CNgrid_option_refs CNgrid_block::option_refs()
+{
+    CNgrid_option_refs refs;
+    refs.naxes = naxes_;
+    for (int a = 0; a < naxes_; ++a) {
+        refs.min[a] = &axis[a].min;
+        refs.max[a] = &axis[a].max;
+        refs.n[a] = &axis[a].n;
+        refs.grid[a] = &axis[a].grid;
+    }
+    refs.binary = &binary_;
+    return refs;
+}
+
+bool CNgrid_block::own_option(const char *keyword, const char *value)
+{
+    return CNqox_take_grid_option(option_refs(), label_, keyword, value, verbose_);
+}
+
+int CNgrid_block::pending() const
+{
+    for (int k = 0; k < naxes_; ++k)
+        if (gridflag_[k] && !coords_[k].done())
+            return k;
+    return values_.done() ? none : naxes_;
+}
+
+bool CNgrid_block::array_size(int k, int lineno, long long *size) const
+{
+    if (k < naxes_)
+        return usable_count(&axis[k].n, axis_texts[k].n, type_, lineno, size);
+    // Every factor is below 2^31 and the running product is checked before
+    // the next factor, so the product never overflows 64 bits.
+    long long product = 1;
+    for (int a = 0; a < naxes_; ++a) {
+        long long n = 0;
+        if (!usable_count(&axis[a].n, axis_texts[a].n, type_, lineno, &n))
+            return false;
+        product *= n;
+        if (product > CN_QOX_MAX_ARRAY) {
+            warning_prefix(lineno, type_);
+            std::fprintf(stderr, "No of grid points is greater than %lld\n", CN_QOX_MAX_ARRAY);
+            return false;
+        }
+    }
+    *size = product;
+    return true;
+}
+
+void CNgrid_block::reading_message(int k, int lineno) const
+{
+    if (k < naxes_) {
+        std::printf(axis_texts[k].reading, CNqox_option_int(axis[k].n), lineno);
+    } else if (naxes_ == 2) {
+        std::printf("\n   Reading %d x %d z-values...line=%d\n", CNqox_option_int(axis[0].n),
+                    CNqox_option_int(axis[1].n), lineno);
+    } else {
+        std::printf("\n   Reading %d x %d x %d t-values...line=%d\n",
+                    CNqox_option_int(axis[0].n), CNqox_option_int(axis[1].n),
+                    CNqox_option_int(axis[2].n), lineno);
+    }
+}
+
+void CNgrid_block::data_line(const char *begin, const char *end)
+{
+    if (error_)
+        return;
+    int k = pending();
+    if (k == none)
+        return;
+    CNgrid_array &a = array(k);
+    if (!a.started()) {
+        long long size = 0;
+        if (!array_size(k, *lineno_, &size)) {
+            error_ = true;
+            return;
+        }
+        if (verbose_)
+            reading_message(k, *lineno_);
+        a.start(static_cast<int>(size));
+    }
+    CNqox_scan_line(begin, end, numbers_, CN_GRID_NUMBERS, &nnumbers_);
+    a.fill(numbers_, &nnumbers_);
+}
+
+void CNgrid_block::option_line_done(CNstream *fp, int *lineno)
+{
+    for (int k = 0; k < naxes_; ++k)
+        if (axis[k].grid.defined)
+            gridflag_[k] = CNqox_option_int(axis[k].grid);
+    if (!binary_)
+        return;
+    binary_ = 0;
+    if (error_)
+        return;
+    int k = pending();
+    if (k == none)
+        return;
+    long long size = 0;
+    if (!array_size(k, *lineno, &size)) {
+        error_ = true;
+        return;
+    }
+    if (verbose_)
+        reading_message(k, *lineno);
+    double *block = CNqox_read_binary_dbl_array(fp, size);
+    if (!block) {
+        error_ = true;
+        return;
+    }
+    array(k).take(block, static_cast<int>(size));
+}
+
+void CNgrid_block::complete_axis(int k, int n, CNgrid_arrays &out)
+{
+    const AxisTexts &t = axis_texts[k];
+    int lineno = *lineno_;
+    if (gridflag_[k]) {
+        CNgrid_array &a = coords_[k];
+        int c = !a.started() ? 0 : a.count() < n ? a.count() : n;
+        double *x = a.release(n);
+        out.coords[k] = x;
+        if (c >= n)
+            return;
+        warning_prefix(lineno, type_);
+        std::fprintf(stderr, t.too_few, n);
+        double interval = c > 1 ? x[c - 1] - x[c - 2] : 1.0;
+        std::fprintf(stderr, "   ******* Assuming uniform intervals of %g", interval);
+        std::fprintf(stderr, " for the remaining grid points\n");
+        // Without a coordinate read the axis starts at 0.
+        double last = c > 0 ? x[c - 1] : -interval;
+        for (int i = c; i < n; ++i)
+            x[i] = last + (i - c + 1) * interval;
+        return;
+    }
+    double lo = axis[k].min.value;
+    double hi = axis[k].max.value;
+    if (!axis[k].min.defined || !axis[k].max.defined) {
+        warning_prefix(lineno, type_);
+        std::fprintf(stderr, "%s", t.no_limits);
+        lo = 0.0;
+        hi = n;
+        std::fprintf(stderr, t.setting, lo, hi);
+    }
+    double *x = CNcreate_1D_double_array(n);
+    // A single point is the minimum itself: there is no interval to divide.
+    if (n == 1)
+        x[0] = lo;
+    else
+        for (int i = 0; i < n; ++i)
+            x[i] = lo + i * (hi - lo) / (n - 1);
+    out.coords[k] = x;
+}
+
+void CNgrid_block::too_few_message(const int *n, int found) const
+{
+    warning_prefix(*lineno_, type_);
+    if (naxes_ == 2)
+        std::fprintf(stderr, "Too few points! Need %d x %d points (Found %d)\n", n[0], n[1], found);
+    else
+        std::fprintf(stderr, "Too few points! Need %d x %d x %d points (Found %d)\n", n[0], n[1],
+                     n[2], found);
+}
+
+bool CNgrid_block::finish(CNgrid_arrays &out)
+{
+    if (!values_.started() || error_)
+        return false;
+    int lineno = *lineno_;
+    // The counts may have changed since the arrays were made: the grid is
+    // made with the counts the block ends with.
+    long long total = 0;
+    if (!array_size(naxes_, lineno, &total))
+        return false;
+    int n[3] = {1, 1, 1};
+    for (int a = 0; a < naxes_; ++a)
+        n[a] = CNqox_option_int(axis[a].n);
+    int found = values_.count() < total ? values_.count() : static_cast<int>(total);
+
+    // Far too few values: refused before any array of the grid is made.
+    if (found < total && total > CN_GRID_FILL_FREE && 2LL * found < total) {
+        too_few_message(n, found);
+        std::fprintf(stderr, "   ******* Too many points are missing to assume 0-values:"
+                             " no grid is made\n");
+        return false;
+    }
+    for (int a = 0; a < naxes_; ++a) {
+        complete_axis(a, n[a], out);
+        out.n[a] = n[a];
+    }
+    if (found < total) {
+        too_few_message(n, found);
+        std::fprintf(stderr, "   ******* Assuming 0-values for the remaining grid points\n");
+    }
+    out.values = values_.release(static_cast<int>(total));
+    return true;
+}

@@ -1,0 +1,520 @@
+// CONTOUR (RECTGRID) blocks: the number stream split into coordinates and
+// values, binary arrays, the repairs and their warnings, the options, and
+// the limits that keep absurd counts from costing memory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/dataset.h"
+#include "model/grid.h"
+#include "options/dataset_property.h"
+#include "options/plotset_property.h"
+#include "options/view.h"
+#include "reader/contour.h"
+#include "reader/qoxutil.h"
+#include "reader_helpers.h"
+
+namespace {
+
+using readertest::bytes_of;
+using readertest::read_qox;
+
+using Values = std::vector<double>;
+
+struct Grid {
+    Values x, y, z;
+};
+
+Grid grid_of(const CNdataset *ds)
+{
+    Grid g;
+    const CNgrid4D *gr = ds->grid.get();
+    if (!gr)
+        return g;
+    g.x.assign(gr->xarray, gr->xarray + gr->nx);
+    g.y.assign(gr->yarray, gr->yarray + gr->ny);
+    g.z.assign(gr->zarray, gr->zarray + gr->nz);
+    return g;
+}
+
+const char *const head = "$ DATA=CONTOUR NAME=g\n";
+const char *const format_error = "   RECTGRID : Format error - couldn't read data!\n";
+
+std::string out_of(const std::string &closing)
+{
+    return "\nReading QOX data from file \"dir/data.qox\" : \n"
+           "\n   Reading RECTGRID data...(line 1)\n" +
+           closing + "Found " + (closing == format_error ? "0" : "1") + " datasets.\n";
+}
+
+TEST(ContourBlock, GridsFromTextLines)
+{
+    struct Row {
+        const char *name;
+        std::string body;
+        Grid grid;
+        std::string err;
+    } rows[] = {
+        {"no limits", "% nx=3 ny=2\n1 2 3 4 5 6\n",
+         {{0, 1.5, 3}, {0, 2}, {1, 2, 3, 4, 5, 6}},
+         "   warning (line   3) RECTGRID: xmin and/or xmax has not been specified.\n"
+         "   ******* Setting xmin=0 xmax=3\n"
+         "   warning (line   3) RECTGRID: ymin and/or ymax has not been specified.\n"
+         "   ******* Setting ymin=0 ymax=2\n"},
+        {"limits", "% nx=3 ny=2 xmin=0 xmax=1\n% ymin=0 ymax=1\n1 2 3\n4 5 6\n",
+         {{0, 0.5, 1}, {0, 1}, {1, 2, 3, 4, 5, 6}}, ""},
+        // the numbers after the x coordinates wait for the next data line
+        {"coordinates split", "% nx=3 ny=2 xgrid ymin=0 ymax=1\n0 10 20 1 2 3\n4 5 6\n",
+         {{0, 10, 20}, {0, 1}, {1, 2, 3, 4, 5, 6}}, ""},
+        {"both axes given", "% nx=2 ny=2 xgrid=on ygrid=TRUE\n0 1\n5 7 10 20\n30 40\n",
+         {{0, 1}, {5, 7}, {10, 20, 30, 40}}, ""},
+        {"numbers after the grid ignored",
+         "% nx=2 ny=1 xmin=0 xmax=1 ymin=0 ymax=1\n1 2 3\n4 5\n",
+         {{0, 1}, {0}, {1, 2}}, ""},
+        {"values short", "% nx=3 ny=2 xmin=0 xmax=1 ymin=0 ymax=1\n1 2 3 4\n",
+         {{0, 0.5, 1}, {0, 1}, {1, 2, 3, 4, 0, 0}},
+         "   warning (line   3) RECTGRID: Too few points! Need 3 x 2 points (Found 4)\n"
+         "   ******* Assuming 0-values for the remaining grid points\n"},
+        // coordinates end short only when nx grew after they were read
+        {"coordinates short", "% nx=2 ny=1 xgrid ymin=0 ymax=1\n1 3\n% nx=4\n1 2 3 4\n",
+         {{1, 3, 5, 7}, {0}, {1, 2, 3, 4}},
+         "   warning (line   5) RECTGRID: Too few x-points read in - need 4 values.\n"
+         "   ******* Assuming uniform intervals of 2 for the remaining grid points\n"},
+        // one point on an axis: the minimum, with or without limits
+        {"single point", "% nx=1 ny=2 xmin=5 xmax=9 ymin=0 ymax=1\n1 2\n",
+         {{5}, {0, 1}, {1, 2}}, ""},
+        {"single point without limits", "% nx=1 ny=2\n4 5\n", {{0}, {0, 2}, {4, 5}},
+         "   warning (line   3) RECTGRID: xmin and/or xmax has not been specified.\n"
+         "   ******* Setting xmin=0 xmax=1\n"
+         "   warning (line   3) RECTGRID: ymin and/or ymax has not been specified.\n"
+         "   ******* Setting ymin=0 ymax=2\n"},
+        {"counts truncated", "% nx=2.9 ny=1.2 xmin=0 xmax=1 ymin=0 ymax=1\n1 2\n",
+         {{0, 1}, {0}, {1, 2}}, ""},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        auto res = read_qox(std::string(head) + r.body);
+        ASSERT_EQ(res.datasets.size(), 1u) << res.out << res.err;
+        Grid g = grid_of(res.datasets[0].get());
+        EXPECT_EQ(g.x, r.grid.x);
+        EXPECT_EQ(g.y, r.grid.y);
+        EXPECT_EQ(g.z, r.grid.z);
+        EXPECT_EQ(res.err, r.err);
+        EXPECT_EQ(res.datasets[0]->datatype, CN_CONTOUR);
+        EXPECT_EQ(res.dataID, 1);
+    }
+}
+
+TEST(ContourBlock, ReadLineAndDatasetMade)
+{
+    auto r = read_qox(std::string(head) + "% nx=3 ny=2 xmin=0 xmax=1 ymin=0 ymax=1\n1 2 3 4 5 6\n");
+    EXPECT_EQ(r.out, out_of("   RECTGRID : Read 3 x 2 points\n"));
+    ASSERT_EQ(r.datasets.size(), 1u);
+    const CNdataset *ds = r.datasets[0].get();
+    EXPECT_STREQ(ds->label.c_str(), "g");
+    EXPECT_STREQ(ds->origin.c_str(), "dir/data.qox");
+    // bounds from the arrays, the contour range from the values
+    EXPECT_EQ(ds->xmin, 0);
+    EXPECT_EQ(ds->xmax, 1);
+    EXPECT_EQ(ds->data_property.cmin, 1);
+    EXPECT_EQ(ds->data_property.cmax, 6);
+    EXPECT_NE(ds->recthead, nullptr);
+}
+
+TEST(ContourBlock, NoDataset)
+{
+    struct Row {
+        const char *name;
+        std::string body;
+        std::string err;
+    } rows[] = {
+        // the values start only with a data line of their own
+        {"nine numbers on one line", "% nx=3 ny=2 xgrid ymin=0 ymax=1\n0 10 20 1 2 3 4 5 6\n", ""},
+        {"nx missing", "% ny=2\n1 2 3 4\n",
+         "   warning (line   3) RECTGRID: \"nx\" has not been defined!\n"},
+        {"ny not positive", "% nx=2 ny=0\n1 2 3 4\n",
+         "   warning (line   3) RECTGRID: No of array points is less than or equal to 0 : ny=0\n"},
+        {"x count missing", "% ny=2 xgrid\n1 2\n",
+         "   warning (line   3) RECTGRID: \"nx\" has not been defined!\n"},
+        {"no data line", "% nx=2 ny=2\n", ""},
+        // a count made unusable after the values were read
+        {"count spoilt later", "% nx=2 ny=1\n1 2\n% nx=-1\n",
+         "   warning (line   4) RECTGRID: No of array points is less than or equal to 0 : nx=-1\n"},
+        {"binary short", "% nx=2 ny=2\n% binary\n" + bytes_of({1, 2, 3}).substr(0, 20),
+         "   ***Binary read error of data array!\n"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        auto res = read_qox(std::string(head) + r.body);
+        EXPECT_TRUE(res.datasets.empty());
+        EXPECT_EQ(res.out, out_of(format_error));
+        EXPECT_EQ(res.err, r.err);
+        EXPECT_EQ(res.dataID, 0);
+    }
+}
+
+TEST(ContourBlock, ErrorStopsTheBlockButNotTheFile)
+{
+    auto r = read_qox(std::string(head) + "% ny=2\n1 2\n% nx=2\n3 4\n" + head +
+                      "% nx=1 ny=1 xmin=0 xmax=1 ymin=0 ymax=1\n7\n");
+    ASSERT_EQ(r.datasets.size(), 1u);
+    EXPECT_EQ(grid_of(r.datasets[0].get()).z, Values{7});
+    EXPECT_EQ(r.datasets[0]->ID, 0);
+}
+
+TEST(ContourBlock, BinaryArrays)
+{
+    // each array after its own announcing line, in the order x, y, values;
+    // binary=False announces all the same
+    std::string body = "% nx=3 ny=2\n% xgrid ygrid\n% binary\n" + bytes_of({0, 1, 5}) +
+                       "% binary=False\n" + bytes_of({-1, 1}) + "% format=binary\n" +
+                       bytes_of({1, 2, 3, 4, 5, 6}) + "1 2 3\n";
+    auto r = read_qox(std::string(head) + body);
+    ASSERT_EQ(r.datasets.size(), 1u) << r.err;
+    Grid g = grid_of(r.datasets[0].get());
+    EXPECT_EQ(g.x, (Values{0, 1, 5}));
+    EXPECT_EQ(g.y, (Values{-1, 1}));
+    EXPECT_EQ(g.z, (Values{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(ContourBlock, TextAndBinaryMixed)
+{
+    // x as text, the values in binary; the numbers left in the buffer after
+    // x are not used by a binary array
+    std::string body = "% nx=2 ny=2 xgrid ymin=0 ymax=1\n0 3 99\n% binary\n" +
+                       bytes_of({1, 2, 3, 4}) + "% nx=2\n";
+    auto r = read_qox(std::string(head) + body);
+    ASSERT_EQ(r.datasets.size(), 1u) << r.err;
+    Grid g = grid_of(r.datasets[0].get());
+    EXPECT_EQ(g.x, (Values{0, 3}));
+    EXPECT_EQ(g.z, (Values{1, 2, 3, 4}));
+}
+
+TEST(ContourBlock, CountsChangedAfterTheArraysWereMade)
+{
+    struct Row {
+        const char *name;
+        std::string body;
+        Grid grid;
+        std::string err;
+    } rows[] = {
+        // the x array keeps its two places; the values take nx 4 x ny 2
+        {"nx grows after x", "% nx=2 ny=2 xgrid ymin=0 ymax=1\n0 1\n% nx=4\n1 2 3 4 5 6 7 8\n",
+         {{0, 1, 2, 3}, {0, 1}, {1, 2, 3, 4, 5, 6, 7, 8}},
+         "   warning (line   5) RECTGRID: Too few x-points read in - need 4 values.\n"
+         "   ******* Assuming uniform intervals of 1 for the remaining grid points\n"},
+        {"nx grows after the values", "% nx=2 ny=2 xmin=0 xmax=1 ymin=0 ymax=1\n1 2 3 4\n% nx=3\n",
+         {{0, 0.5, 1}, {0, 1}, {1, 2, 3, 4, 0, 0}},
+         "   warning (line   4) RECTGRID: Too few points! Need 3 x 2 points (Found 4)\n"
+         "   ******* Assuming 0-values for the remaining grid points\n"},
+        {"nx shrinks after the values", "% nx=4 ny=1 xmin=0 xmax=1 ymin=0 ymax=1\n1 2 3 4\n% nx=2\n",
+         {{0, 1}, {0}, {1, 2}}, ""},
+        {"ny shrinks after y", "% nx=1 ny=3 ygrid xmin=0 xmax=1\n5 6 7\n% ny=2\n1 2\n",
+         {{0}, {5, 6}, {1, 2}}, ""},
+        // the values were started with 2 x 1 places and take no more
+        {"ny grows while the values are read",
+         "% nx=2 ny=1 xmin=0 xmax=1 ymin=0 ymax=1\n1\n% ny=2\n2 3 4\n",
+         {{0, 1}, {0, 1}, {1, 2, 0, 0}},
+         "   warning (line   5) RECTGRID: Too few points! Need 2 x 2 points (Found 2)\n"
+         "   ******* Assuming 0-values for the remaining grid points\n"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        auto res = read_qox(std::string(head) + r.body);
+        ASSERT_EQ(res.datasets.size(), 1u) << res.err;
+        Grid g = grid_of(res.datasets[0].get());
+        EXPECT_EQ(g.x, r.grid.x);
+        EXPECT_EQ(g.y, r.grid.y);
+        EXPECT_EQ(g.z, r.grid.z);
+        EXPECT_EQ(res.err, r.err);
+    }
+}
+
+TEST(ContourBlock, GridOptionsSwitchedInTheMiddle)
+{
+    struct Row {
+        const char *name;
+        std::string body;
+        Grid grid;
+        std::string err;
+    } rows[] = {
+        // coordinates switched on after the values began, none read: the
+        // axis starts at 0 with interval 1
+        {"xgrid on after the values, none read",
+         "% nx=3 ny=1 ymin=0 ymax=1\n1 2\n% xgrid\n",
+         {{0, 1, 2}, {0}, {1, 2, 0}},
+         "   warning (line   4) RECTGRID: Too few x-points read in - need 3 values.\n"
+         "   ******* Assuming uniform intervals of 1 for the remaining grid points\n"
+         "   warning (line   4) RECTGRID: Too few points! Need 3 x 1 points (Found 2)\n"
+         "   ******* Assuming 0-values for the remaining grid points\n"},
+        // the numbers then go to the coordinates, and the values resume
+        {"xgrid on after the values, then read",
+         "% nx=3 ny=1 ymin=0 ymax=1\n1 2\n% xgrid\n5 6 7\n3\n",
+         {{5, 6, 7}, {0}, {1, 2, 3}}, ""},
+        // coordinates read and then switched off: evenly spaced after all
+        {"xgrid off after x was read",
+         "% nx=2 ny=1 xgrid ymin=0 ymax=1\n0 9\n% xgrid=off xmin=0 xmax=10\n5 6\n",
+         {{0, 10}, {0}, {5, 6}}, ""},
+        {"xgrid off while x is read",
+         "% nx=3 ny=1 xgrid ymin=0 ymax=1\n0 9\n% xgrid=false xmin=1 xmax=2\n5 6 7\n",
+         {{1, 1.5, 2}, {0}, {5, 6, 7}}, ""},
+        {"xgrid off and on again",
+         "% nx=3 ny=1 xgrid ymin=0 ymax=1\n0 9\n% xgrid=off\n5 6 7\n% xgrid=on\n12\n",
+         {{0, 9, 12}, {0}, {5, 6, 7}}, ""},
+        // a word that is no boolean leaves the option as it was
+        {"bad boolean", "% nx=2 ny=1 xgrid ymin=0 ymax=1\n% xgrid=maybe\n3 4\n1 2\n",
+         {{3, 4}, {0}, {1, 2}}, ""},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        auto res = read_qox(std::string(head) + r.body);
+        ASSERT_EQ(res.datasets.size(), 1u) << res.err;
+        Grid g = grid_of(res.datasets[0].get());
+        EXPECT_EQ(g.x, r.grid.x);
+        EXPECT_EQ(g.y, r.grid.y);
+        EXPECT_EQ(g.z, r.grid.z);
+        EXPECT_EQ(res.err, r.err);
+    }
+}
+
+TEST(ContourBlock, AbsurdCountsCostNothing)
+{
+    struct Row {
+        const char *name;
+        std::string body;
+        std::string err;
+    } rows[] = {
+        {"product over the array range", "% nx=1e9 ny=1e9\n1 2 3\n",
+         "   warning (line   3) RECTGRID: No of grid points is greater than 2147483647\n"},
+        {"product just over the int range", "% nx=65536 ny=32768\n1 2 3\n",
+         "   warning (line   3) RECTGRID: No of grid points is greater than 2147483647\n"},
+        {"one count over the array range", "% nx=3e9 ny=1 xgrid\n1 2 3\n",
+         "   warning (line   3) RECTGRID: No of array points is greater than 2147483647 : "
+         "nx=3000000000\n"},
+        {"count beyond 64 bits", "% nx=1e300 ny=1\n1\n",
+         "   warning (line   3) RECTGRID: No of array points is greater than 2147483647 : "
+         "nx=9223372036854775807\n"},
+        // within an int, but only three of 1.6e9 values: not filled with 0
+        {"few values of a huge grid", "% nx=40000 ny=40000 xmin=0 xmax=1 ymin=0 ymax=1\n1 2 3\n",
+         "   warning (line   3) RECTGRID: Too few points! Need 40000 x 40000 points (Found 3)\n"
+         "   ******* Too many points are missing to assume 0-values: no grid is made\n"},
+        {"few values after a count grew",
+         "% nx=2 ny=1 xmin=0 xmax=1 ymin=0 ymax=1\n1 2\n% nx=2000000\n",
+         "   warning (line   4) RECTGRID: Too few points! Need 2000000 x 1 points (Found 2)\n"
+         "   ******* Too many points are missing to assume 0-values: no grid is made\n"},
+        {"huge binary array announced", "% nx=40000 ny=40000\n% binary\n" + bytes_of({1, 2}),
+         "   ***Binary read error of data array!\n"},
+        {"huge x coordinates", "% nx=2000000000 ny=1 xgrid\n1 2\n% binary\n" + bytes_of({1}),
+         "   ***Binary read error of data array!\n"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        auto res = read_qox(std::string(head) + r.body);
+        EXPECT_TRUE(res.datasets.empty());
+        EXPECT_EQ(res.out, out_of(format_error));
+        EXPECT_EQ(res.err, r.err);
+    }
+}
+
+TEST(ContourBlock, ZeroFillWithinTheBound)
+{
+    // 256 x 256 points may be filled from a single value; above that, at
+    // least half of the values must have been read
+    struct Row {
+        int nx, ny, given;
+        bool made;
+    } rows[] = {
+        {256, 256, 1, true},
+        {257, 256, 1, false},
+        {300, 300, 45000, true},
+        {300, 300, 44999, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(std::to_string(r.nx) + " x " + std::to_string(r.ny) + " with " +
+                     std::to_string(r.given));
+        std::string body = "% nx=" + std::to_string(r.nx) + " ny=" + std::to_string(r.ny) +
+                           " xmin=0 xmax=1 ymin=0 ymax=1\n";
+        for (int i = 0; i < r.given; ++i)
+            body += (i % 10 == 9) ? "1\n" : "1 ";
+        body += "\n";
+        auto res = read_qox(std::string(head) + body);
+        ASSERT_EQ(res.datasets.size(), r.made ? 1u : 0u);
+        if (r.made) {
+            Grid g = grid_of(res.datasets[0].get());
+            ASSERT_EQ(g.z.size(), static_cast<std::size_t>(r.nx * r.ny));
+            EXPECT_EQ(g.z[static_cast<std::size_t>(r.given - 1)], 1);
+            EXPECT_EQ(g.z.back(), 0);
+        }
+    }
+}
+
+TEST(ContourBlock, OptionsAnnotationsAndLevels)
+{
+    auto r = read_qox(std::string(head) +
+                      "% nx=2 ny=2 xmin=0 xmax=1 ymin=0 ymax=1\n"
+                      "% toplabel=\"T\" interp=1 contours=(2.5 3.5 9)\n"
+                      "% bogus=3\n"
+                      "@ arrow x1=0 y1=0 x2=1 y2=1\n"
+                      "1 2 3 4\n");
+    ASSERT_EQ(r.datasets.size(), 1u);
+    const CNdataset *ds = r.datasets[0].get();
+    EXPECT_EQ(r.err, "   warning : Invalid option \"bogus=3\"\n");
+    EXPECT_STREQ(ds->plot_property.toplabel.c_str(), "T");
+    EXPECT_EQ(ds->data_property.contintrp, 1);
+    // two triangles per cell, no rectangles
+    EXPECT_NE(ds->triahead, nullptr);
+    EXPECT_EQ(ds->recthead, nullptr);
+    EXPECT_NE(ds->annothead, nullptr);
+    EXPECT_EQ(ds->data_property.stepmethod, CN_STEP_LEVELS);
+    // only the listed levels strictly inside the value range are traced
+    std::set<double> traced;
+    for (const CNcurve *C = ds->curvehead; C; C = C->next)
+        for (const CNpoint *P = C->pointhead; P; P = P->next)
+            traced.insert(P->z);
+    EXPECT_EQ(traced, (std::set<double>{2.5, 3.5}));
+}
+
+TEST(ContourBlock, JoincurvePutsARingAroundTheMesh)
+{
+    struct Row {
+        const char *word;
+        int ring;   // 0 none, else the value of the ring nodes
+    } rows[] = {
+        {"", 0}, {"joincurve=high", 4}, {"joincurve=2", 4}, {"joincurve=low", 1},
+        {"joincurve=on", 1}, {"joincurve=off", 0}, {"joincurve=HIGH", 4},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.word);
+        auto res = read_qox(std::string(head) + "% nx=2 ny=2 xmin=0 xmax=1 ymin=0 ymax=1 " +
+                            r.word + "\n1 2 3 4\n");
+        ASSERT_EQ(res.datasets.size(), 1u);
+        std::set<double> ring;
+        int nodes = 0;
+        for (const CNnode *N = res.datasets[0]->nodehead; N; N = N->next)
+            if (++nodes > 4)   // the grid's own nodes come first
+                ring.insert(N->t);
+        if (r.ring == 0)
+            EXPECT_EQ(nodes, 4);
+        else
+            EXPECT_EQ(ring, (std::set<double>{static_cast<double>(r.ring)}));
+    }
+}
+
+TEST(ContourBlock, LayoutsTraceTheSameLevels)
+{
+    std::string body = "% nx=3 ny=3 xmin=0 xmax=2 ymin=0 ymax=2\n0 1 2 1 2 3 2 3 4\n";
+    auto levels = [&](const char *interp) {
+        auto r = read_qox(std::string(head) + "% interp=" + interp + "\n" + body);
+        std::vector<double> v;
+        EXPECT_EQ(r.datasets.size(), 1u);
+        if (r.datasets.empty())
+            return v;
+        for (const CNcontstep *s = r.datasets[0]->cstephead; s; s = s->next)
+            v.push_back(s->value);
+        EXPECT_NE(r.datasets[0]->curvehead, nullptr);
+        return v;
+    };
+    std::vector<double> rect = levels("0");
+    EXPECT_FALSE(rect.empty());
+    EXPECT_EQ(levels("1"), rect);
+}
+
+TEST(ReadGdOptions, TakesItsKeywordsAndPassesTheRest)
+{
+    std::unique_ptr<CNview> view = CNcreate_view();
+    CNplotset_property pt;
+    CNdataset_property dp;
+    CNoptval xmin, xmax, ymin, ymax, nx, ny, xgrid, ygrid, joincurve;
+    int binary = 7;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    read_gd_options(" xmin=-1 xmax=2.5 ymin=3 nx=4.7 ny=5 ygrid toplabel=\"t\" nope=1", view.get(),
+                    &pt, &dp, &xmin, &xmax, &ymin, &ymax, &nx, &ny, &xgrid, &ygrid, &joincurve,
+                    &binary, 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(binary, 0);   // cleared: this line said nothing about binary
+    EXPECT_EQ(xmin.value, -1);
+    EXPECT_EQ(xmax.value, 2.5);
+    EXPECT_EQ(ymin.value, 3);
+    EXPECT_FALSE(ymax.defined);
+    EXPECT_EQ(nx.value, 4.7);
+    EXPECT_TRUE(nx.defined);
+    EXPECT_EQ(ny.value, 5);
+    EXPECT_FALSE(xgrid.defined);
+    EXPECT_TRUE(ygrid.defined);
+    EXPECT_EQ(ygrid.value, 1);
+    EXPECT_STREQ(pt.toplabel.c_str(), "t");
+    EXPECT_EQ(err, "   warning : Invalid option \"nope=1\"\n");
+    EXPECT_EQ(out, "");
+    CNdelete_plotset_property_fields(&pt);
+    CNdelete_dataset_property_fields(&dp);
+}
+
+TEST(ReadGdOptions, JoincurveAndBinaryWords)
+{
+    struct Row {
+        const char *line;
+        double joincurve;   // -1: left as it was (not defined)
+        int binary;
+        const char *out;
+    } rows[] = {
+        {" joincurve=high", 2, 0, ""},
+        {" joincurve=HIGH", 2, 0, ""},
+        {" joincurve=2", 2, 0, ""},
+        {" joincurve=low", 1, 0, ""},
+        {" joincurve=1", 1, 0, ""},
+        {" joincurve=on", 1, 0, ""},
+        {" joincurve", 1, 0, ""},
+        {" joincurve=off", 0, 0, ""},
+        {" joincurve=3", -1, 0,
+         "   Options : *** joincurve - Unknown keyvalue = \"3\"\n"
+         "             *** Allowed values are :\"TRUE\" \"FALSE\" \"ON\" \"OFF\"\n"},
+        {" binary", -1, 1, ""},
+        {" binary=False", -1, 1, ""},
+        {" format=binary", -1, 1, ""},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.line);
+        std::unique_ptr<CNview> view = CNcreate_view();
+        CNplotset_property pt;
+        CNdataset_property dp;
+        CNoptval o[8], joincurve;
+        int binary = 0;
+        testing::internal::CaptureStdout();
+        read_gd_options(r.line, view.get(), &pt, &dp, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5],
+                        &o[6], &o[7], &joincurve, &binary, 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), r.out);
+        EXPECT_EQ(binary, r.binary);
+        if (r.joincurve < 0) {
+            EXPECT_FALSE(joincurve.defined);
+        } else {
+            EXPECT_TRUE(joincurve.defined);
+            EXPECT_EQ(joincurve.value, r.joincurve);
+        }
+    }
+}
+
+TEST(ReadGdOptions, VerboseEcho)
+{
+    std::unique_ptr<CNview> view = CNcreate_view();
+    CNplotset_property pt;
+    CNdataset_property dp;
+    CNoptval o[8], joincurve;
+    int binary = 0;
+    testing::internal::CaptureStdout();
+    read_gd_options(" xmin=0.5 nx=3.9 xgrid joincurve=high binary", view.get(), &pt, &dp, &o[0],
+                    &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], &joincurve, &binary, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "   Rectgrid: xmin          = 0.5\n"
+              "   Rectgrid: nx            = 3\n"
+              "   Rectgrid: xgrid         = 1\n"
+              "   Rectgrid: joincurve     = 2\n"
+              "   Rectgrid: Binary        = ON\n");
+}
+
+} // namespace
