@@ -1,0 +1,21 @@
+// Pictures of datasets: one SVG document per dataset with its axes, labels,
+// curves, contour curves, mesh, vectors and annotations.
+#pragma once
+
+#include <string>
+
+struct CNdataset;
+
+// Size of every picture in pixels.
+constexpr int CN_SVG_WIDTH = 640;
+constexpr int CN_SVG_HEIGHT = 480;
+
+// Appends the complete SVG document (UTF-8) that draws the dataset to out.
+// The text depends only on the dataset: numbers have fixed formats and
+// nothing of the time or the machine goes in.
+//
+// Curves of CURVE3D datasets are drawn in their x-y plane, like those of
+// CURVE2D datasets; z is not shown. 4D grids are drawn as the x-y plane at
+// their middle z coordinate, cells coloured by value, with the contour
+// curves of that plane at the dataset's levels.
+void CNdraw_dataset_svg(std::string &out, const CNdataset *ds);
