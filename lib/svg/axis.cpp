@@ -56,7 +56,29 @@ CNsvg_scale linear_scale(double lo, double hi, int n, bool autorange, bool fixed
             s.major.push_back(i == n ? hi : lo + (hi - lo) * i / n);
         return s;
     }
-    const double step = CNround_svg_step((hi - lo) / n);
+    // among the round steps near the wished one, the one whose rounded
+    // range wastes least room, with between half and one and a half times
+    // the wished number of intervals; on a tie the one nearer that number
+    const double raw = (hi - lo) / n;
+    const double e = std::floor(std::log10(raw));
+    double step = CNround_svg_step(raw);
+    double best = std::ceil(hi / step) * step - std::floor(lo / step) * step;
+    double best_miss = std::fabs(std::ceil(hi / step) - std::floor(lo / step) - n);
+    for (double d = e - 1.0; d <= e + 1.0; d += 1.0)
+        for (double m : {1.0, 2.0, 2.5, 5.0}) {
+            const double c = m * std::pow(10.0, d);
+            const double count = std::ceil(hi / c) - std::floor(lo / c);
+            const double width = count * c;
+            const double miss = std::fabs(count - n);
+            if (!(count >= (n + 1) / 2) || !(count <= n + n / 2 + 1) || !std::isfinite(width))
+                continue;
+            if (width < best * (1.0 - 1e-9) ||
+                (width <= best * (1.0 + 1e-9) && miss < best_miss)) {
+                best = width;
+                best_miss = miss;
+                step = c;
+            }
+        }
     double klo = std::floor(lo / step);
     double khi = std::ceil(hi / step);
     // a step rounded up keeps the count near n; the guard only protects

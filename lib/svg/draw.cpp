@@ -140,9 +140,32 @@ struct picture {
     CNsvg_scale sx, sy;
     CNsvg_axis ax, ay;
     bool legend = false;
+    // 3D pictures: points go through the view onto its viewport, which is
+    // placed on the page at offset ox, oy with sc pixels per unit
+    bool projected = false;
+    CNview view;
+    double sc = 1.0, ox = 0.0, oy = 0.0;
 
     double px(double x) const { return ax.map(x); }
     double py(double y) const { return ay.map(y); }
+    // The page position of a data point, NaN when it cannot be shown.
+    void map(double x, double y, double z, double &X, double &Y) const
+    {
+        if (!projected) {
+            X = px(x);
+            Y = py(y);
+            return;
+        }
+        const CNcoord c = CNtransform_point(CNcoord{x, y, z}, view.transform);
+        X = ox + sc * c.x;
+        Y = oy - sc * c.y;
+        if (std::isnan(X) || std::isnan(Y)) {
+            X = Y = NAN;
+            return;
+        }
+        X = std::clamp(X, -1e6, 1e6);
+        Y = std::clamp(Y, -1e6, 1e6);
+    }
 };
 
 // ---- ranges ------------------------------------------------------------
@@ -247,6 +270,51 @@ bool has_legend(const CNdataset &ds)
     return false;
 }
 
+// The page frame of a 3D picture: the dataset's view on its data box. With
+// a window given among the view options, that window of the view plane
+// fills the plot area; otherwise the projected data box does.
+void layout3d(picture &pic)
+{
+    const CNdataset &ds = pic.ds;
+    CNview &v = pic.view;
+    CNinitialize_view(&v, ds.xmin, ds.xmax, ds.ymin, ds.ymax, ds.zmin, ds.zmax);
+    double bx0 = 0.0, bx1 = 1.0, by0 = 0.0, by1 = 1.0;
+    if (ds.view) {
+        CNset_view_property(&v, ds.view.get());
+        if (ds.view->flag & CN_VW_WINDOW) {
+            const double ext = std::max({ds.xmax - ds.xmin, ds.ymax - ds.ymin, ds.zmax - ds.zmin});
+            v.worldwindow.xmin = v.window.xmin * ext;
+            v.worldwindow.xmax = v.window.xmax * ext;
+            v.worldwindow.ymin = v.window.ymin * ext;
+            v.worldwindow.ymax = v.window.ymax * ext;
+            CNcalculate_view_transfo(&v);
+        }
+    }
+    if (!(ds.view && (ds.view->flag & CN_VW_WINDOW))) {
+        bx0 = by0 = 1e300;
+        bx1 = by1 = -1e300;
+        for (int k = 0; k < 8; ++k) {
+            const CNcoord c = CNtransform_point(
+                CNcoord{k & 1 ? ds.xmax : ds.xmin, k & 2 ? ds.ymax : ds.ymin,
+                        k & 4 ? ds.zmax : ds.zmin},
+                v.transform);
+            bx0 = std::min(bx0, c.x); bx1 = std::max(bx1, c.x);
+            by0 = std::min(by0, c.y); by1 = std::max(by1, c.y);
+        }
+        // room round the box for the tick labels
+        const double m = 0.06 * std::max(bx1 - bx0, by1 - by0);
+        bx0 -= m; bx1 += m; by0 -= m; by1 += m;
+    }
+    if (!(bx1 > bx0) || !(by1 > by0) || !std::isfinite(bx1 - bx0) || !std::isfinite(by1 - by0)) {
+        bx0 = by0 = 0.0;
+        bx1 = by1 = 1.0;
+    }
+    pic.sc = std::min(pic.W / (bx1 - bx0), pic.H / (by1 - by0));
+    pic.ox = pic.L + (pic.W - pic.sc * (bx1 - bx0)) / 2.0 - pic.sc * bx0;
+    pic.oy = pic.T + (pic.H + pic.sc * (by1 - by0)) / 2.0 + pic.sc * by0;
+    pic.projected = true;
+}
+
 // Places the plot area and sets up both axes.
 void layout(picture &pic)
 {
@@ -263,6 +331,12 @@ void layout(picture &pic)
                         pp.flag & CN_PS_VXMIN, pp.flag & CN_PS_VXMAX);
     pic.sy = axis_scale(r.ylo, r.yhi, r.ypos, pp.ylog, pp.yabs, pp.yticks, pp.yautorange,
                         pp.flag & CN_PS_VYMIN, pp.flag & CN_PS_VYMAX);
+
+    if (ds.datatype == CN_CURVE3D) {
+        pic.L = L; pic.T = T; pic.W = W; pic.H = H;
+        layout3d(pic);
+        return;
+    }
 
     // the shape of the plot area: equal units, a given height to width
     // ratio, or the whole page
@@ -349,6 +423,69 @@ void draw_axes(picture &pic)
     out += "</g>\n";
 }
 
+// The data box of a 3D picture: its twelve edges, and ticks with labels
+// along the three edges that leave the lowest corner.
+void draw_axes3d(picture &pic)
+{
+    std::string &out = pic.out;
+    const CNdataset &ds = pic.ds;
+    const CNplotset_property &pp = ds.plot_property;
+    const double lo[3] = {ds.xmin, ds.ymin, ds.zmin};
+    const double hi[3] = {ds.xmax, ds.ymax, ds.zmax};
+    double cx[8], cy[8];
+    for (int k = 0; k < 8; ++k)
+        pic.map(k & 1 ? hi[0] : lo[0], k & 2 ? hi[1] : lo[1], k & 4 ? hi[2] : lo[2], cx[k], cy[k]);
+    path box(out);
+    for (int k = 0; k < 8; ++k)
+        for (int bit = 1; bit <= 4; bit <<= 1)
+            if (!(k & bit)) {
+                box.to(cx[k], cy[k]);
+                box.to(cx[k | bit], cy[k | bit]);
+                box.lift();
+            }
+    if (box.end_data())
+        out += " class=\"box\" fill=\"none\" stroke=\"#b0b0b0\" stroke-width=\"0.75\"/>\n";
+
+    double mx, my;
+    pic.map((lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2, mx, my);
+    const int ticks[3] = {pp.xticks, pp.yticks, pp.zticks};
+    const CNstring *names[3] = {&pp.xlabel, &pp.ylabel, &pp.zlabel};
+    const char *fallback[3] = {"x", "y", "z"};
+    out += "<g class=\"axes\" font-size=\"11\">\n";
+    for (int a = 0; a < 3; ++a) {
+        const int end = 1 << a;
+        const double dx = cx[end] - cx[0], dy = cy[end] - cy[0];
+        const double len = std::hypot(dx, dy);
+        if (!(len > 1.0)) continue;
+        // ticks point away from the middle of the box
+        double nx = -dy / len, ny = dx / len;
+        if (nx * ((cx[0] + cx[end]) / 2 - mx) + ny * ((cy[0] + cy[end]) / 2 - my) < 0) {
+            nx = -nx;
+            ny = -ny;
+        }
+        path line(out);
+        line.to(cx[0], cy[0]);
+        line.to(cx[end], cy[end]);
+        const CNsvg_scale sc = CNchoose_svg_scale(lo[a], hi[a], ticks[a], false, true, true, true);
+        const double scale = std::max(std::fabs(sc.lo), std::fabs(sc.hi));
+        std::string labels;
+        for (double v : sc.major) {
+            const double f = hi[a] > lo[a] ? (v - lo[a]) / (hi[a] - lo[a]) : 0.0;
+            const double x = cx[0] + f * dx, y = cy[0] + f * dy;
+            line.lift();
+            line.to(x, y);
+            line.to(x + 4 * nx, y + 4 * ny);
+            number_text(labels, x + 16 * nx, y + 16 * ny + 4, "middle", v, scale);
+        }
+        if (line.end_data()) out += " fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
+        out += labels;
+        const char *name = has_text(*names[a]) ? names[a]->c_str() : fallback[a];
+        text_element(out, (cx[0] + cx[end]) / 2 + 34 * nx, (cy[0] + cy[end]) / 2 + 34 * ny + 4,
+                     "middle", name, "font-size=\"12\"");
+    }
+    out += "</g>\n";
+}
+
 void draw_titles(picture &pic)
 {
     std::string &out = pic.out;
@@ -363,9 +500,9 @@ void draw_titles(picture &pic)
                      "font-size=\"16\" font-weight=\"bold\"");
     if (has_text(pp.subtitle))
         text_element(out, WIDTH / 2.0, 46, "middle", pp.subtitle.c_str());
-    if (has_text(pp.xlabel))
+    if (has_text(pp.xlabel) && !pic.projected)
         text_element(out, mid, pic.T + pic.H + 40, "middle", pp.xlabel.c_str());
-    if (has_text(pp.ylabel)) {
+    if (has_text(pp.ylabel) && !pic.projected) {
         out += "<text x=\"0\" y=\"0\" text-anchor=\"middle\" transform=\"translate(20,";
         CNappend_svg_coord(out, pic.T + pic.H / 2.0);
         out += ") rotate(-90)\">";
@@ -391,7 +528,8 @@ void draw_markers(picture &pic, const CNpoint *head, int markertype, int markers
     const double r = CNsvg_marker_radius(markersize);
     path m(pic.out);
     for (const CNpoint *p = head; p; p = p->next) {
-        const double x = pic.px(p->x), y = pic.py(p->y);
+        double x, y;
+        pic.map(p->x, p->y, p->z, x, y);
         if (!std::isnan(x) && !std::isnan(y))
             CNappend_svg_marker(m.text(), shape, x, y, r);
     }
@@ -406,8 +544,11 @@ void draw_curve(picture &pic, const CNcurve &c)
     const CNcurve_property &p = c.property;
     if (CNsvg_has_line(p.linetype) || p.filltype > 0) {
         path l(pic.out);
-        for (const CNpoint *q = c.pointhead; q; q = q->next)
-            l.to(pic.px(q->x), pic.py(q->y));
+        for (const CNpoint *q = c.pointhead; q; q = q->next) {
+            double x, y;
+            pic.map(q->x, q->y, q->z, x, y);
+            l.to(x, y);
+        }
         if (l.end_data()) {
             attr(pic.out, "fill", p.filltype > 0 ? CNsvg_color(p.fillcolor) : "none");
             if (p.filltype > 0) pic.out += " fill-opacity=\"0.4\"";
@@ -419,34 +560,44 @@ void draw_curve(picture &pic, const CNcurve &c)
     draw_markers(pic, c.pointhead, p.markertype, p.markersize, p.markercolor);
 }
 
-// The level label of a contour curve halfway along its drawn length.
-void contour_label(picture &pic, const CNcurve &c)
+// The level label of a contour curve at a point along its drawn length.
+// The point moves with the level index, so the labels of nested closed
+// curves, which often start at the same side, do not sit on one another;
+// a label too close to one already placed is left out.
+void contour_label(picture &pic, const CNcurve &c, std::vector<std::pair<double, double>> &placed)
 {
     if (!has_text(c.property.linelabel)) return;
     std::vector<std::pair<double, double>> pts;
     for (const CNpoint *q = c.pointhead; q; q = q->next) {
-        const double x = pic.px(q->x), y = pic.py(q->y);
+        double x, y;
+        pic.map(q->x, q->y, q->z, x, y);
         if (!std::isnan(x) && !std::isnan(y)) pts.emplace_back(x, y);
     }
-    double total = 0.0;
+    std::vector<double> at(pts.size(), 0.0);
     for (std::size_t i = 1; i < pts.size(); ++i)
-        total += std::hypot(pts[i].first - pts[i - 1].first, pts[i].second - pts[i - 1].second);
+        at[i] = at[i - 1] + std::hypot(pts[i].first - pts[i - 1].first,
+                                       pts[i].second - pts[i - 1].second);
+    const double total = pts.empty() ? 0.0 : at.back();
     if (!(total >= MIN_LABELLED_LENGTH)) return;
-    double walked = 0.0;
-    for (std::size_t i = 1; i < pts.size(); ++i) {
-        const double d = std::hypot(pts[i].first - pts[i - 1].first,
-                                    pts[i].second - pts[i - 1].second);
-        if (walked + d >= total / 2.0 && d > 0.0) {
-            const double f = (total / 2.0 - walked) / d;
-            const double x = pts[i - 1].first + f * (pts[i].first - pts[i - 1].first);
-            const double y = pts[i - 1].second + f * (pts[i].second - pts[i - 1].second);
-            std::string extra = "fill=\"";
-            extra += CNsvg_color(c.property.linecolor);
-            extra += '"';
-            text_element(pic.out, x, y + 3.5, "middle", c.property.linelabel.c_str(), extra.c_str());
-            return;
-        }
-        walked += d;
+    const double frac = 0.15 + 0.7 * std::fmod(0.5 + 0.382 * (c.ID < 0 ? 0 : c.ID), 1.0);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const double want = total * std::fmod(frac + 0.25 * attempt, 1.0);
+        std::size_t i = 1;
+        while (i + 1 < pts.size() && at[i] < want) ++i;
+        const double d = at[i] - at[i - 1];
+        const double f = d > 0.0 ? std::clamp((want - at[i - 1]) / d, 0.0, 1.0) : 0.0;
+        const double x = pts[i - 1].first + f * (pts[i].first - pts[i - 1].first);
+        const double y = pts[i - 1].second + f * (pts[i].second - pts[i - 1].second);
+        bool crowded = x < pic.L || x > pic.L + pic.W || y < pic.T || y > pic.T + pic.H;
+        for (const auto &p : placed)
+            if (std::hypot(p.first - x, p.second - y) < 28.0) crowded = true;
+        if (crowded) continue;
+        placed.emplace_back(x, y);
+        std::string extra = "fill=\"";
+        extra += CNsvg_color(c.property.linecolor);
+        extra += '"';
+        text_element(pic.out, x, y + 3.5, "middle", c.property.linelabel.c_str(), extra.c_str());
+        return;
     }
 }
 
@@ -458,8 +609,9 @@ void draw_contour_curves(picture &pic, const CNcurve *head)
     // white halos keep the labels legible over the lines
     pic.out += "<g class=\"levels\" font-size=\"10\" stroke=\"#ffffff\" stroke-width=\"3\" "
                "paint-order=\"stroke\">\n";
+    std::vector<std::pair<double, double>> placed;
     for (const CNcurve *c = head; c; c = c->next)
-        contour_label(pic, *c);
+        contour_label(pic, *c, placed);
     pic.out += "</g>\n";
 }
 
@@ -758,8 +910,7 @@ void annotation_point(const picture &pic, const CNannotation &a, const CNcoord &
         x = std::clamp(x, -1e6, 1e6);
         y = std::clamp(y, -1e6, 1e6);
     } else {
-        x = pic.px(c.x);
-        y = pic.py(c.y);
+        pic.map(c.x, c.y, c.z, x, y);
     }
 }
 
@@ -774,7 +925,7 @@ void draw_annotation(picture &pic, const CNannotation &a)
     case CN_AN_RECT: {
         // the four corners mapped one by one, so log and flipped axes hold
         double xa, ya, xb, yb;
-        CNcoord c12{a.pt1.x, a.pt2.y, 0}, c21{a.pt2.x, a.pt1.y, 0};
+        CNcoord c12{a.pt1.x, a.pt2.y, a.pt1.z}, c21{a.pt2.x, a.pt1.y, a.pt2.z};
         annotation_point(pic, a, c21, xa, ya);
         annotation_point(pic, a, c12, xb, yb);
         if (!CNsvg_has_line(p.linetype) && p.filltype <= 0) return;
@@ -894,13 +1045,17 @@ void CNdraw_dataset_svg(std::string &out, const CNdataset *ds)
     attr(out, "x", pic.L); attr(out, "y", pic.T); attr(out, "width", pic.W); attr(out, "height", pic.H);
     out += "/></clipPath></defs>\n";
 
-    draw_grid(pic);
+    if (pic.projected)
+        draw_axes3d(pic);
+    else
+        draw_grid(pic);
     out += "<g class=\"data\" clip-path=\"url(#plotarea)\">\n";
     draw_data(pic);
     if (ds->data_property.annotate)
         draw_annotations(pic, true);
     out += "</g>\n";
-    draw_axes(pic);
+    if (!pic.projected)
+        draw_axes(pic);
     draw_titles(pic);
     if (pic.legend)
         draw_legend(pic);
