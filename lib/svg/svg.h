@@ -14,8 +14,11 @@ constexpr int CN_SVG_HEIGHT = 480;
 // The text depends only on the dataset: numbers have fixed formats and
 // nothing of the time or the machine goes in.
 //
-// Curves of CURVE3D datasets are drawn in their x-y plane, like those of
-// CURVE2D datasets; z is not shown. 4D grids are drawn as the x-y plane at
-// their middle z coordinate, cells coloured by value, with the contour
-// curves of that plane at the dataset's levels.
+// CURVE3D datasets are projected through their view (eye position, view
+// centre, window and the other view options) inside their data box, whose
+// edges from the lowest corner carry the ticks; the plot-set log, flip and
+// absolute-value options apply to the flat pictures only. 4D grids are
+// drawn as the x-y plane at their middle z coordinate, cells coloured by
+// value, with the contour curves of that plane at the dataset's levels.
+// Filled contour styles colour each mesh cell by its mean value.
 void CNdraw_dataset_svg(std::string &out, const CNdataset *ds);
