@@ -517,4 +517,15 @@ TEST(ReadGdOptions, VerboseEcho)
               "   Rectgrid: Binary        = ON\n");
 }
 
+TEST(ContourBlock, VerboseNamesEachArrayAsItStarts)
+{
+    auto r = read_qox(std::string(head) + "% nx=3 ny=2 xgrid ymin=0 ymax=1\n0 1 2\n% binary\n" +
+                          bytes_of({1, 2, 3, 4, 5, 6}),
+                      "dir/data.qox", 1);
+    ASSERT_EQ(r.datasets.size(), 1u);
+    EXPECT_NE(r.out.find("\n   Reading 3 x-values...line=3\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n   Reading 3 x 2 z-values...line=4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("   Rectgrid: Binary        = ON\n"), std::string::npos) << r.out;
+}
+
 } // namespace

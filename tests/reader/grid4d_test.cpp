@@ -249,4 +249,15 @@ TEST(ReadGrid4DOptions, TakesItsKeywordsWithTheirEcho)
     CNdelete_dataset_property_fields(&dp);
 }
 
+TEST(Grid4DBlock, VerboseNamesEachArrayAsItStarts)
+{
+    auto r = read_qox(std::string(head) + "% nx=2 ny=1 nz=2 zgrid xmin=0 xmax=1 ymin=0 ymax=1\n" +
+                          "0 1\n1 2 3 4\n",
+                      "dir/data.qox", 1);
+    ASSERT_EQ(r.datasets.size(), 1u);
+    EXPECT_NE(r.out.find("\n   Reading 2 z-values...line=3\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n   Reading 2 x 1 x 2 t-values...line=4\n"), std::string::npos)
+        << r.out;
+}
+
 } // namespace
