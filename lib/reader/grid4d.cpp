@@ -1,17 +1,12 @@
 #include "reader/grid4d.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "contour/levels.h"
 #include "contour/volume.h"
-#include "model/annotation.h"
-#include "model/contstep.h"
 #include "model/dataset.h"
 #include "options/dataset_property.h"
-#include "options/plotset_property.h"
-#include "options/view.h"
 #include "reader/block.h"
 #include "reader/gridstream.h"
 #include "reader/kelvaro.h"
@@ -74,31 +69,9 @@ int CNqox_read_grid4D_data(CNdataset *&dataset, int *dataID, const char *dname,
     dataset = nullptr;
     std::printf("\n   Reading GRID4D data...(line %d)\n", *lineno);
 
-    std::unique_ptr<CNview> view = CNcreate_view();
-    CNplotset_property pt;
-    CNdataset_property dp;
-
-    struct Lists {
-        CNannotation *annothead = nullptr, *annottail = nullptr;
-        CNcontstep *cstephead = nullptr, *csteptail = nullptr;
-        ~Lists()
-        {
-            CNdelete_annotation_list(annothead, annottail);
-            CNdelete_contstep_list(cstephead, csteptail);
-        }
-    } l;
-
+    CNgrid_locals local;
     CNgrid_block block(3, grid4d_type, grid4d_label, lineno, verbose);
-    CNblock_records records;
-    records.view = view.get();
-    records.plot = &pt;
-    records.data = &dp;
-    records.cstephead = &l.cstephead;
-    records.csteptail = &l.csteptail;
-    records.annothead = &l.annothead;
-    records.annottail = &l.annottail;
-
-    int status = CNqox_read_block(fp, lineno, header, block, records, verbose);
+    int status = CNqox_read_block(fp, lineno, header, block, local.records(), verbose);
 
     CNgrid_arrays grid;
     CNdataset *ds = nullptr;
@@ -111,21 +84,10 @@ int CNqox_read_grid4D_data(CNdataset *&dataset, int *dataID, const char *dname,
         // the grid owns the arrays now
         grid.coords[0] = grid.coords[1] = grid.coords[2] = grid.values = nullptr;
         ++*dataID;
-        ds->annothead = l.annothead;
-        ds->annottail = l.annottail;
-        l.annothead = l.annottail = nullptr;
         // Filled contours unless the block says otherwise: the block's own
         // options are merged after this and replace it.
         CNparse_dataset_property(&ds->data_property, "contfill", "True", 0);
-        CNset_view_property(ds->view.get(), view.get());
-        CNset_plotset_property(&ds->plot_property, &pt);
-        CNset_dataset_property(&ds->data_property, &dp);
-        if (l.cstephead) {
-            CNdelete_contstep_list(ds->cstephead, ds->csteptail);
-            ds->cstephead = l.cstephead;
-            ds->csteptail = l.csteptail;
-            l.cstephead = l.csteptail = nullptr;
-        }
+        local.hand_over(ds);
         CNdataset_property &p = ds->data_property;
         if (p.stepmethod != CN_STEP_LEVELS)
             CNselect_contour_step(&p.cmin, &p.cmax, p.stepmethod, &p.cstep, &p.nsteps,
@@ -133,9 +95,6 @@ int CNqox_read_grid4D_data(CNdataset *&dataset, int *dataID, const char *dname,
         if (verbose)
             CNprint_dataset(ds, 0);
     }
-
-    CNdelete_plotset_property_fields(&pt);
-    CNdelete_dataset_property_fields(&dp);
 
     if (ds)
         std::printf("   GRID4D   : Read %d x %d x %d points\n", grid.n[0], grid.n[1], grid.n[2]);
