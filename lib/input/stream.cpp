@@ -547,8 +547,13 @@ void CNclose_file(std::unique_ptr<CNstream> &fp, int)
 
 // --- lines ------------------------------------------------------------------
 
-int CNgetline(CNstream *fp, char *line, int *lineno, int maxlen)
+namespace {
+
+// CNgetline, telling in *full whether it stopped because the buffer was full
+// (the line goes on in the next piece).
+int read_line(CNstream *fp, char *line, int *lineno, int maxlen, bool *full)
 {
+    *full = false;
     // room for at least one character, the newline and the NUL
     if (maxlen < 3) {
         if (maxlen > 0)
@@ -558,6 +563,8 @@ int CNgetline(CNstream *fp, char *line, int *lineno, int maxlen)
     const std::size_t limit = static_cast<std::size_t>(maxlen) - 2;
     std::size_t i = 0;
     int prev = ' ';
+    int before_cr = ' ';  // prev as it was when a carriage return was stored
+    bool consumed = false;
     for (;;) {
         // Copy in one go the run of buffered bytes that cannot end the line:
         // up to the next newline, less a carriage return that may open a
@@ -574,13 +581,32 @@ int CNgetline(CNstream *fp, char *line, int *lineno, int maxlen)
                 i += k;
                 prev = p[k - 1];
                 fp->consume(k);
+                consumed = true;
             }
         }
         int c = fp->getc();
         if (c == CNstream::END) {
+            if (!consumed) {
+                line[i] = '\0';
+                return -1;
+            }
+            // A last line without its newline reads as if the newline were
+            // there: a carriage return before it belongs to the line end, a
+            // backslash before it continues onto an empty line.
+            if (prev == '\r') {
+                --i;
+                prev = before_cr;
+            }
+            if (prev == '\\') {
+                --i;
+                ++*lineno;
+            }
+            ++*lineno;
+            line[i++] = '\n';
             line[i] = '\0';
-            return -1;
+            return static_cast<int>(i);
         }
+        consumed = true;
         // a carriage return right before a newline belongs to the line end
         if (c == '\r' && fp->peek() == '\n') {
             fp->getc();
@@ -602,13 +628,24 @@ int CNgetline(CNstream *fp, char *line, int *lineno, int maxlen)
         if (i >= limit) {
             // full: the next call starts with this character
             fp->ungetc(c);
+            *full = true;
             line[i++] = '\n';
             line[i] = '\0';
             return static_cast<int>(i);
         }
+        if (c == '\r')
+            before_cr = prev;
         line[i++] = static_cast<char>(c);
         prev = c;
     }
+}
+
+} // namespace
+
+int CNgetline(CNstream *fp, char *line, int *lineno, int maxlen)
+{
+    bool full = false;
+    return read_line(fp, line, lineno, maxlen, &full);
 }
 
 int CNuncomment_line(char *line, int maxlen)

@@ -84,7 +84,9 @@ int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe
 // Closes what CNopen_file opened, waiting for the decompression command.
 void CNclose_file(std::unique_ptr<CNstream> &fp, int ispipe);
 
-// Physical line with backslash continuation; -1 at end of input.
+// Physical line with backslash continuation; -1 at end of input. A last
+// line without a newline is delivered and counted as if it ended with one,
+// so a file reads the same with or without its final newline.
 int CNgetline(CNstream *fp, char *line, int *lineno, int maxlen);
 // Cuts the line at its first unescaped '#'; returns the new length.
 int CNuncomment_line(char *line, int maxlen);

@@ -40,8 +40,8 @@ TEST(CurveBlock, CurvesAndPointIds)
          "$ DATA=CURVE2D\n1 2 3 junk\n1-2\n", {{{1, 2, 0, 3}, {1, -2, 0, 0}}}},
         {"comments, continuations and CR endings", "$ DATA=CURVE2D\n 1 2 # c\n3 \\\n4\n5 6\r\n",
          {{{1, 2, 0, 0}, {3, 4, 0, 1}, {5, 6, 0, 2}}}},
-        {"a last line without newline is not read", "$ DATA=CURVE2D\n1 2\n3 4",
-         {{{1, 2, 0, 0}}}},
+        {"a last line without newline is read like any other", "$ DATA=CURVE2D\n1 2\n3 4",
+         {{{1, 2, 0, 0}, {3, 4, 0, 1}}}},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
