@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -292,9 +293,12 @@ int skip_blanks(CNstream *fp, int *lineno)
     }
 }
 
-// Shared body of CNread_header and CNread_option.
-int read_marked_line(CNstream *fp, int *lineno, char *line, int maxlen, int marker)
+// Shared body of CNread_header and CNread_option; with cut given, the rest of
+// a line too long for the buffer is dropped as by CNget_uncommented_line_cut.
+int read_marked_line(CNstream *fp, int *lineno, char *line, int maxlen, int marker, int *cut)
 {
+    if (cut)
+        *cut = 0;
     if (skip_blanks(fp, lineno) == -1)
         return -1;
     int c = fp->getc();
@@ -302,7 +306,9 @@ int read_marked_line(CNstream *fp, int *lineno, char *line, int maxlen, int mark
         fp->ungetc(c);
         return 0;
     }
-    return CNget_uncommented_line(fp, line, lineno, maxlen) == -1 ? -1 : 1;
+    int n = cut ? CNget_uncommented_line_cut(fp, line, lineno, maxlen, cut)
+                : CNget_uncommented_line(fp, line, lineno, maxlen);
+    return n == -1 ? -1 : 1;
 }
 
 // Starts "uncompress -c NAME" with the name as one argument (no shell sees
@@ -675,12 +681,12 @@ int CNskip_blanks(char *line, int maxlen)
     return static_cast<int>(len - n);
 }
 
-int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen)
+namespace {
+
+// Blank and comment stripping of a line of n characters just read
+// (CNskip_blanks, then CNuncomment_line, on the length already known).
+int clean_line(char *line, int n)
 {
-    int n = CNgetline(fp, line, lineno, maxlen);
-    if (n == -1)
-        return -1;
-    // CNskip_blanks then CNuncomment_line, on the length already known
     std::size_t len = strnlen(line, static_cast<std::size_t>(n));
     std::size_t blanks = 0;
     while (blanks < len && (line[blanks] == ' ' || line[blanks] == '\t'))
@@ -702,14 +708,52 @@ int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen)
     }
 }
 
+// Reads and drops the pieces of a line that did not fit, up to its newline.
+void skip_line_rest(CNstream *fp, int *lineno, int maxlen)
+{
+    std::vector<char> scratch(static_cast<std::size_t>(maxlen));
+    bool full = true;
+    while (full && read_line(fp, scratch.data(), lineno, maxlen, &full) != -1) {
+    }
+}
+
+} // namespace
+
+int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen)
+{
+    int n = CNgetline(fp, line, lineno, maxlen);
+    if (n == -1)
+        return -1;
+    return clean_line(line, n);
+}
+
+int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen, int *cut)
+{
+    bool full = false;
+    *cut = 0;
+    int n = read_line(fp, line, lineno, maxlen, &full);
+    if (n == -1)
+        return -1;
+    if (full) {
+        skip_line_rest(fp, lineno, maxlen);
+        *cut = 1;
+    }
+    return clean_line(line, n);
+}
+
 int CNread_header(CNstream *fp, int *lineno, char *line, int maxlen)
 {
-    return read_marked_line(fp, lineno, line, maxlen, '$');
+    return read_marked_line(fp, lineno, line, maxlen, '$', nullptr);
+}
+
+int CNread_header_cut(CNstream *fp, int *lineno, char *line, int maxlen, int *cut)
+{
+    return read_marked_line(fp, lineno, line, maxlen, '$', cut);
 }
 
 int CNread_option(CNstream *fp, int *lineno, char *line, int maxlen)
 {
-    return read_marked_line(fp, lineno, line, maxlen, '%');
+    return read_marked_line(fp, lineno, line, maxlen, '%', nullptr);
 }
 
 // --- numbers and their messages --------------------------------------------

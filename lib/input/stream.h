@@ -94,9 +94,17 @@ int CNuncomment_line(char *line, int maxlen);
 int CNskip_blanks(char *line, int maxlen);
 // CNgetline, then blank and comment stripping; -1 at end of input.
 int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen);
+// As CNget_uncommented_line, for readers that take no more of a line than
+// fits: a line longer than maxlen - 2 characters gives only its first piece,
+// and the rest of it, up to its newline, is read and dropped (its newlines
+// counted) before the piece is returned; *cut is then 1, else 0.
+int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen, int *cut);
 // 1 with the rest of a '$' line in line, 0 when the next line is no '$' line,
 // -1 at end of input.
 int CNread_header(CNstream *fp, int *lineno, char *line, int maxlen);
+// As CNread_header, dropping the rest of a line too long for line as
+// CNget_uncommented_line_cut does.
+int CNread_header_cut(CNstream *fp, int *lineno, char *line, int maxlen, int *cut);
 // As CNread_header, for lines starting with '%'.
 int CNread_option(CNstream *fp, int *lineno, char *line, int maxlen);
 // One number in scanf "%lf" syntax, skipping garbage lines; 1 or -1.

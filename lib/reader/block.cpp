@@ -126,7 +126,11 @@ int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_rea
             reader.blank_line();
             continue;
         }
-        int len = CNget_uncommented_line(fp, line, lineno, CN_QOX_LINE_MAX);
+        // A line longer than the buffer is read no further than its first
+        // piece: the rest is dropped up to its newline, so it can never
+        // come back as lines of its own.
+        int cut = 0;
+        int len = CNget_uncommented_line_cut(fp, line, lineno, CN_QOX_LINE_MAX, &cut);
         if (len < 0)
             return -1;
         switch (line[0]) {
@@ -152,6 +156,13 @@ int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_rea
             reader.option_line_done(fp, lineno);
             break;
         default:
+            // The piece still ends with its newline unless a comment began
+            // in it, and then nothing but comment was dropped.
+            if (cut && line[len - 1] == '\n')
+                std::fprintf(stderr,
+                             "   warning (line %3d): line longer than 5118 characters, its end "
+                             "is ignored\n",
+                             *lineno);
             reader.data_line(line, line + std::strlen(line));
             break;
         }
@@ -161,7 +172,8 @@ int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_rea
 int CNqox_skip_block(CNstream *fp, int *lineno, std::string &header)
 {
     std::vector<char> buf(CN_QOX_LINE_MAX);
-    while (CNget_uncommented_line(fp, buf.data(), lineno, CN_QOX_LINE_MAX) >= 0) {
+    int cut = 0;
+    while (CNget_uncommented_line_cut(fp, buf.data(), lineno, CN_QOX_LINE_MAX, &cut) >= 0) {
         if (buf[0] == '$') {
             buf[0] = ' ';
             header.assign(buf.data());

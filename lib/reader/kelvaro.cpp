@@ -191,7 +191,8 @@ void CNread_kelvaro_data(CNstream *fp, const char *filename, CNdataset *&, CNdat
 
     // Header lines in a row at the start count as one: the last is used.
     int r;
-    while ((r = CNread_header(fp, &lineno, buf.data(), CN_QOX_LINE_MAX)) == 1)
+    int cut = 0;
+    while ((r = CNread_header_cut(fp, &lineno, buf.data(), CN_QOX_LINE_MAX, &cut)) == 1)
         header.assign(buf.data());
 
     if (r != -1) {
