@@ -46,13 +46,14 @@ constexpr FormatPair format_pairs[] = {
 static_assert(sizeof format_pairs / sizeof format_pairs[0] == 17);
 
 // Reads the arguments of a header line: the data type into *type, a NAME
-// into name. Returns -2 when the line says end or quit, else 0.
-int read_datatype(const std::string &header, int *type, CNstring &name, int verbose)
+// into name. Returns -2 when the line says end or quit, else 0. lineno is
+// the number of the header line, for the warning about a too long one.
+int read_datatype(const std::string &header, int *type, CNstring &name, int verbose, int lineno)
 {
     *type = FMT_CURVE2D;
     int result = 0;
     bool given = false;
-    std::string line = CNqox_tokenizer_line(header.c_str());
+    std::string line = CNqox_tokenizer_line(header.c_str(), lineno);
     CNwordtable argtbl(CN_MAX_WORDS);
     CNwordtable valtbl(CN_MAX_WORDS);
     if (CNparse_line(line.data(), CN_OPTION_LINE_MAX, argtbl, valtbl)) {
@@ -201,7 +202,7 @@ void CNread_kelvaro_data(CNstream *fp, const char *filename, CNdataset *&, CNdat
         do {
             CNstring name("NoName");
             int type = FMT_CURVE2D;
-            if (read_datatype(header, &type, name, verbose) == -2)
+            if (read_datatype(header, &type, name, verbose, lineno) == -2)
                 break;
             std::string dname = name.c_str() ? name.c_str() : "";
             if (dname == "NoName")

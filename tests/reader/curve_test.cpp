@@ -115,6 +115,7 @@ TEST(CurveBlock, BinaryArraysFollowTheNewlineOfALongOptionLine)
 {
     std::string option = "% npts=2 binary" + std::string(6000, ' ') + "lc=3\n";
     auto r = read_qox("$ DATA=CURVE2D\n" + option + bytes_of({1, 2, 3, 4}) + "5 6\n");
+    EXPECT_EQ(r.err, "   warning (line   2): line longer than 990 characters, its end is ignored\n");
     ASSERT_EQ(r.datasets.size(), 1u);
     EXPECT_EQ(curves_of(r.datasets[0].get()), (Curves{{{1, 3, 0, 0}, {2, 4, 0, 1}, {5, 6, 0, 0}}}));
     EXPECT_EQ(r.datasets[0]->curvehead->property.linecolor, 1);
@@ -249,15 +250,47 @@ TEST(CurveBlock, OptionsReachTheirRecords)
               "bad # arg: datafile [arg=value] [arg=value]...\n");
 }
 
-TEST(CurveBlock, LongOptionLineIsCut)
+// An option line is cut to the 990 characters the tokenizer takes, never
+// inside a word, with one warning before the messages of its pairs.
+TEST(CurveBlock, LongOptionLineIsCutBetweenWords)
 {
-    // The label is cut where the tokenizer's buffer ends; the line is not refused.
-    std::string label(1500, 'a');
-    auto r = read_qox("$ DATA=CURVE2D\n% toplabel=" + label + "\n1 2\n");
-    ASSERT_EQ(r.datasets.size(), 1u);
-    ASSERT_FALSE(r.datasets[0]->plot_property.toplabel.is_null());
-    // "datafile " and "  toplabel=" (the "%" blanked) leave 979 characters
-    EXPECT_EQ(std::string(r.datasets[0]->plot_property.toplabel.c_str()).size(), 979u);
+    const std::string warn2 =
+        "   warning (line   2): line longer than 990 characters, its end is ignored\n";
+    // the "%" is blanked, so the text is the line; its newline does not count
+    auto padded = [](const std::string &tail, std::size_t size) {
+        return "%" + std::string(size - 1 - tail.size(), ' ') + tail;
+    };
+    struct Row {
+        const char *what;
+        std::string option;  // the second line of the block, without newline
+        double xmax;         // the plot range option, 0 when not given
+        int linecolor;
+        bool toplabel;
+        std::string err;
+    } rows[] = {
+        {"990 characters fit", padded("xmax=1000", 990), 1000, 1, false, ""},
+        {"a value cut by the limit is dropped with its word", padded("xmax=1000", 994), 0, 1,
+         false, warn2},
+        {"a word ending at the limit is kept", padded("lc=4", 990) + " xmax=7", 0, 4, false,
+         warn2},
+        {"options after a long label are lost, with the label",
+         "% toplabel=" + std::string(1500, 'a') + " linecolor=4", 0, 1, false, warn2},
+        {"the warning comes before the messages of the pairs",
+         "% bogus=1" + std::string(1000, ' ') + "lc=2", 0, 1, false,
+         warn2 + "   warning : Invalid option \"bogus=1\"\n"},
+        {"a long comment does not make the line long",
+         "% lc=5 toplabel=t # " + std::string(2000, 'c'), 0, 5, true, ""},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        auto res = read_qox("$ DATA=CURVE2D\n" + r.option + "\n1 2\n");
+        ASSERT_EQ(res.datasets.size(), 1u);
+        const CNdataset *ds = res.datasets[0].get();
+        EXPECT_EQ(res.err, r.err);
+        EXPECT_EQ((ds->plot_property.flag & CN_PS_VXMAX) ? ds->plot_property.vxmax : 0.0, r.xmax);
+        EXPECT_EQ(ds->curvehead->property.linecolor, r.linecolor);
+        EXPECT_EQ(!ds->plot_property.toplabel.is_null(), r.toplabel);
+    }
 }
 
 TEST(CurveBlock, Bounds)
