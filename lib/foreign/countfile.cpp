@@ -306,6 +306,8 @@ CNdataset *CNread_as_countfile(CNstream *fp, int *lineno, const char *filename,
     CNbounds bounds;
     PlotRange range;
 
+    // A byte-order mark in front would make the first bounds unreadable.
+    CNskip_byte_order_mark(fp);
     read_dataset_options(fp, lineno, opts, verbose);
 
     const int nbounds = is3d ? 6 : 4;

@@ -553,6 +553,17 @@ void CNclose_file(std::unique_ptr<CNstream> &fp, int)
 
 // --- lines ------------------------------------------------------------------
 
+bool CNskip_byte_order_mark(CNstream *fp)
+{
+    if (!fp->fill_at_least(3))
+        return false;
+    const unsigned char *p = fp->data();
+    if (p[0] != 0xEF || p[1] != 0xBB || p[2] != 0xBF)
+        return false;
+    fp->consume(3);
+    return true;
+}
+
 namespace {
 
 // CNgetline, telling in *full whether it stopped because the buffer was full

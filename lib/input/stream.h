@@ -84,6 +84,10 @@ int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe
 // Closes what CNopen_file opened, waiting for the decompression command.
 void CNclose_file(std::unique_ptr<CNstream> &fp, int ispipe);
 
+// Consumes a UTF-8 byte-order mark (EF BB BF) when the next three bytes are
+// one, as editors put it in front of text files; returns whether it did.
+bool CNskip_byte_order_mark(CNstream *fp);
+
 // Physical line with backslash continuation; -1 at end of input. A last
 // line without a newline is delivered and counted as if it ended with one,
 // so a file reads the same with or without its final newline.

@@ -189,6 +189,8 @@ void CNread_kelvaro_data(CNstream *fp, const char *filename, CNdataset *&, CNdat
     int lineno = 0;
     std::string header;
     std::vector<char> buf(CN_QOX_LINE_MAX);
+    // A byte-order mark would make the first header line a data line.
+    CNskip_byte_order_mark(fp);
 
     // Header lines in a row at the start count as one: the last is used.
     int r;

@@ -177,6 +177,36 @@ TEST(CNget_uncommented_line, StripsBlanksThenComment)
     }
 }
 
+TEST(CNskip_byte_order_mark, TakesOnlyAWholeMarkInFront)
+{
+    struct Row {
+        const char *name;
+        std::string input;
+        bool skipped;
+        std::string rest;
+    };
+    const Row rows[] = {
+        {"mark before a header", "\xEF\xBB\xBF$ DATA=X\n", true, "$ DATA=X\n"},
+        {"mark alone", "\xEF\xBB\xBF", true, ""},
+        {"two marks: only the first", "\xEF\xBB\xBF\xEF\xBB\xBF" "1", true, "\xEF\xBB\xBF" "1"},
+        {"part of a mark stays", "\xEF\xBB" "1 2\n", false, "\xEF\xBB" "1 2\n"},
+        {"short input", "\xEF\xBB", false, "\xEF\xBB"},
+        {"no mark", "1 2\n", false, "1 2\n"},
+        {"empty", "", false, ""},
+    };
+    for (std::size_t chunk : CHUNKS)
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        auto fp = CNstream::from_string(row.input, chunk);
+        EXPECT_EQ(CNskip_byte_order_mark(fp.get()), row.skipped);
+        std::string rest;
+        for (int c; (c = fp->getc()) != CNstream::END;)
+            rest += static_cast<char>(c);
+        EXPECT_EQ(rest, row.rest);
+    }
+}
+
 using MarkedReader = int (*)(CNstream *, int *, char *, int);
 
 TEST(MarkedLines, ReadOrLeaveTheNextLine)
