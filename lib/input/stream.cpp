@@ -368,9 +368,10 @@ std::unique_ptr<CNstream> CNstream::from_string(std::string_view bytes, std::siz
     return s;
 }
 
-std::unique_ptr<CNstream> CNstream::from_fd(int fd, pid_t child)
+std::unique_ptr<CNstream> CNstream::from_fd(int fd, pid_t child, const char *name)
 {
     std::unique_ptr<CNstream> s(new CNstream);
+    s->name_ = name ? name : "";
     s->cap_ = BUFFER_BYTES + 1;
     s->buf_.reset(new unsigned char[s->cap_]);
     s->buf_[0] = ' ';
@@ -483,6 +484,14 @@ int CNstream::close()
 {
     int status = 0;
     if (fd_ >= 0) {
+        if (child_ > 0) {
+            // drain the pipe: the command then ends on its own, and its
+            // status tells only how the decompression went
+            ssize_t n;
+            do {
+                n = ::read(fd_, buf_.get(), cap_);
+            } while (n > 0 || (n < 0 && errno == EINTR));
+        }
         ::close(fd_);
         fd_ = -1;
     }
@@ -517,7 +526,7 @@ int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe
         pid_t child = 0;
         int fd = spawn_uncompress(filename, &child);
         if (fd >= 0) {
-            fp = CNstream::from_fd(fd, child);
+            fp = CNstream::from_fd(fd, child, filename);
             *ispipe = 1;
         }
     } else {
@@ -526,7 +535,7 @@ int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe
             fd = ::open(filename, O_RDONLY | O_CLOEXEC);
         } while (fd < 0 && errno == EINTR);
         if (fd >= 0)
-            fp = CNstream::from_fd(fd, 0);
+            fp = CNstream::from_fd(fd, 0, filename);
     }
     if (!fp) {
         fprintf(stderr, "cat : couldn't open file %s\n", filename);
@@ -546,7 +555,9 @@ void CNclose_file(std::unique_ptr<CNstream> &fp, int)
     // the stream knows whether a decompression command is behind it and
     // waits for it, so no child is left behind whatever flag is passed
     if (fp) {
-        fp->close();
+        if (fp->close() != 0)
+            fprintf(stderr, "   warning : decompression of %s failed; its data may be incomplete\n",
+                    fp->name());
         fp.reset();
     }
 }

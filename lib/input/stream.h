@@ -26,8 +26,9 @@ public:
     // short reads from a pipe do (for tests of the buffer boundaries).
     static std::unique_ptr<CNstream> from_string(std::string_view bytes, std::size_t chunk);
     // A stream that reads fd (and closes it); child is the pid to wait for
-    // on close, or 0 for a plain file.
-    static std::unique_ptr<CNstream> from_fd(int fd, pid_t child);
+    // on close, or 0 for a plain file. name is the file the stream reads,
+    // for messages about it.
+    static std::unique_ptr<CNstream> from_fd(int fd, pid_t child, const char *name = "");
 
     // Next byte as 0..255, or END.
     int getc() { return pos_ < end_ ? buf_[pos_++] : refill_getc(); }
@@ -52,10 +53,14 @@ public:
     void consume(std::size_t n) { pos_ += n; }
 
     bool is_pipe() const { return child_ != 0; }
+    // The name given to from_fd ("" for memory streams).
+    const char *name() const { return name_.c_str(); }
     // The descriptor read (for status queries), or -1 for memory streams.
     int fd_for_status() const { return fd_; }
     // Closes the descriptor and waits for the child, if any; returns the
-    // child's exit status (0 for plain files and memory streams).
+    // child's exit status (0 for plain files and memory streams). What the
+    // child still writes is read and dropped first, so a reader that stopped
+    // early never makes it fail on a closed pipe.
     int close();
 
 private:
@@ -71,6 +76,7 @@ private:
     std::size_t end_ = 0;
     int fd_ = -1;
     pid_t child_ = 0;
+    std::string name_;
     std::size_t mem_end_ = 0;  // memory streams: end of the bytes
     std::size_t chunk_ = 0;    // memory streams: bytes made available per fill
     bool memory_ = false;
@@ -81,7 +87,8 @@ private:
 // "uncompress -c NAME" started without a shell. Returns 1 and sets fp and
 // ispipe when the stream is usable, 0 (with a message) otherwise.
 int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe);
-// Closes what CNopen_file opened, waiting for the decompression command.
+// Closes what CNopen_file opened, waiting for the decompression command;
+// warns when that command failed, as the data read may then be incomplete.
 void CNclose_file(std::unique_ptr<CNstream> &fp, int ispipe);
 
 // Consumes a UTF-8 byte-order mark (EF BB BF) when the next three bytes are
