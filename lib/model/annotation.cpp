@@ -377,7 +377,8 @@ void CNwrite_annotations(std::string &out, CNannotation *annothead)
                 CNappend_printf(out, "x2=%g y2=%g z2=%g ", p2.x, p2.y, p2.z);
         }
         const CNannotation_property &p = A->property;
-        if (p.linelabel) CNappend_printf(out, "linelabel=\"%s\" ", p.linelabel.c_str());
+        if (p.linelabel)
+            CNappend_printf(out, "linelabel=%s ", CNquote_string(p.linelabel.c_str()).c_str());
         if (p.linewidth != def.linewidth) CNappend_printf(out, "linewidth=%d ", p.linewidth);
         if (p.linetype != def.linetype) CNappend_printf(out, "linetype=%d ", p.linetype);
         if (p.linecolor != def.linecolor) CNappend_printf(out, "linecolor=%d ", p.linecolor);

@@ -8,6 +8,7 @@
 
 #include "model/dataset.h"
 #include "model/dslist.h"
+#include "options/format.h"
 #include "writer/blocks.h"
 #include "writer/output.h"
 
@@ -191,9 +192,9 @@ void CNwrite_block_head(CNoutput &out, CNdataset *ds, const std::string &name,
     out.write("$ DATA=");
     out.write(type);
     if (!name.empty()) {
-        out.write(" NAME=\"");
-        out.write(name);
-        out.write("\"\n");
+        out.write(" NAME=");
+        out.write(CNquote_string(name.c_str()));
+        out.put('\n');
     } else {
         out.put('\n');
     }

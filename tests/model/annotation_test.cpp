@@ -27,6 +27,10 @@ const LineCase line_cases[] = {
     {" # only a comment", 0, "", ""},
     {" text x1=1 y1=1 label='Peak value'", 1,
      "@ Text x1=1 y1=1 z1=0 linelabel=\"Peak value\" \n", ""},
+    // labels are quoted so that they read back unchanged
+    {" text x1=1 label='say \"hi\"'", 1, "@ Text x1=1 y1=0 z1=0 linelabel='say \"hi\"' \n", ""},
+    {" text label=\"50\\# done\\\\\"", 1,
+     "@ Text x1=0 y1=0 z1=0 linelabel=\"50\\# done\\\\\" \n", ""},
     {" point x1=2 y1=3", 1, "@ Point x1=2 y1=3 z1=0 markertype=4 \n", ""},
     // Marker type 0 equals the default and is not written, so the line reads
     // back as a point with the point's own marker type 4.
