@@ -93,7 +93,10 @@ int CNwrite_kelvaro_to_file(const char *filename,
                             int binary, int verbose)
 {
     if (!filename) filename = "";
-    FILE *fp = std::fopen(filename, "w");
+    // A regular file is written beside the target and takes its place only
+    // when complete, so a failed write leaves the old file as it was.
+    CNoutput_file file(filename);
+    FILE *fp = file.stream();
     if (!fp) {
         std::fprintf(stderr, "cat: can't open %s\n", filename);
         return -1;
@@ -104,8 +107,8 @@ int CNwrite_kelvaro_to_file(const char *filename,
     int status = CNwrite_kelvaro_data(fp, datahead, datatail,
                                       dsetlisthead, dsetlisttail, binary, verbose);
     // A delayed write error (a full disk on a network file system) shows
-    // only here.
-    if (std::fclose(fp) != 0) status = -1;
+    // only when the file is closed.
+    if (status == 0) status = file.commit();
     if (status != 0) {
         std::fprintf(stderr, "cat: error writing %s\n", filename);
         return -1;
