@@ -173,9 +173,7 @@ int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_rea
             // The piece still ends with its newline unless a comment began
             // in it, and then nothing but comment was dropped.
             if (cut && line[len - 1] == '\n')
-                std::fprintf(stderr,
-                             "   warning (line %3d): line longer than 5118 characters, its end "
-                             "is ignored\n",
+                std::fprintf(stderr, "   warning (line %3d): line longer than 5118 characters, its end is ignored\n",
                              *lineno);
             reader.data_line(line, line + std::strlen(line));
             break;
