@@ -9,8 +9,9 @@
 # Environment: BUILD_DIR (default build-bench in the repository),
 # POINTS2D (default 10000000), POINTS3D (default 5000000), CURVES (1000),
 # KEEP=1 keeps the scratch directory, REUSE=1 reuses its inputs.
-# The zentra/morvik and COLUMN/VECTOR tables come from bench/foreign.sh and
-# bench/columns.sh, which also run on their own.
+# The zentra/morvik, COLUMN/VECTOR and CONTOUR/GRID4D tables come from
+# bench/foreign.sh, bench/columns.sh and bench/grids.sh, which also run on
+# their own.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_init qoxbench "${1:-}"
@@ -18,7 +19,7 @@ points2d=${POINTS2D:-10000000}
 points3d=${POINTS3D:-5000000}
 curves=${CURVES:-1000}
 
-bench_build qox2qox zentra2qox morvik2qox qoxgen qoxfloor gen_foreign gen_columns writer_bench
+bench_build qox2qox zentra2qox morvik2qox qoxgen qoxfloor gen_foreign gen_columns gen_grids writer_bench
 qox2qox=$build/programs/qox2qox
 
 echo "== generating inputs in $scratch" >&2
@@ -63,6 +64,9 @@ BUILD_DIR=$build SKIP_BUILD=1 "$root/bench/foreign.sh" || echo "(a run above is 
 echo
 echo "== COLUMN and VECTOR through qox2qox (items: table cells, vectors)"
 BUILD_DIR=$build SKIP_BUILD=1 "$root/bench/columns.sh" || echo "(a run above failed)"
+
+echo
+BUILD_DIR=$build SKIP_BUILD=1 "$root/bench/grids.sh" || echo "(a run above failed)"
 
 echo
 echo "(MB/s: input bytes per wall second; B/item: peak RSS per item;" \

@@ -102,6 +102,7 @@ bool take_line_end(CNstream *fp)
 // its newline unless a comment cut it) in line, 0 when the next significant
 // character is no "%" (left unread), -1 at the end of the input. Text beyond
 // MAX_OPTION_TEXT characters is not stored; too_long tells it was there.
+// A last line without newline is read like any other.
 // first is set to the number of the line the "%" stands on.
 int read_option_line(CNstream *fp, int *lineno, std::string &line, bool &too_long,
                      int &first)
@@ -142,7 +143,9 @@ int read_option_line(CNstream *fp, int *lineno, std::string &line, bool &too_lon
     bool in_comment = false;
     int prev = ' ';
     for (;;) {
-        if (take_line_end(fp)) {
+        // The end of the input ends a last line without newline as if the
+        // newline were there.
+        if (take_line_end(fp) || fp->peek() == CNstream::END) {
             ++*lineno;
             if (prev == '\\') {
                 // The backslash is the last character of the text: either
@@ -159,7 +162,6 @@ int read_option_line(CNstream *fp, int *lineno, std::string &line, bool &too_lon
             break;
         }
         int c = fp->getc();
-        if (c == CNstream::END) return -1; // a last line without newline is absent
         if (!in_comment) {
             if (c == '#' && prev != '\\') {
                 in_comment = true;
@@ -304,6 +306,8 @@ CNdataset *CNread_as_countfile(CNstream *fp, int *lineno, const char *filename,
     CNbounds bounds;
     PlotRange range;
 
+    // A byte-order mark in front would make the first bounds unreadable.
+    CNskip_byte_order_mark(fp);
     read_dataset_options(fp, lineno, opts, verbose);
 
     const int nbounds = is3d ? 6 : 4;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -292,9 +293,12 @@ int skip_blanks(CNstream *fp, int *lineno)
     }
 }
 
-// Shared body of CNread_header and CNread_option.
-int read_marked_line(CNstream *fp, int *lineno, char *line, int maxlen, int marker)
+// Shared body of CNread_header and CNread_option; with cut given, the rest of
+// a line too long for the buffer is dropped as by CNget_uncommented_line_cut.
+int read_marked_line(CNstream *fp, int *lineno, char *line, int maxlen, int marker, int *cut)
 {
+    if (cut)
+        *cut = 0;
     if (skip_blanks(fp, lineno) == -1)
         return -1;
     int c = fp->getc();
@@ -302,7 +306,9 @@ int read_marked_line(CNstream *fp, int *lineno, char *line, int maxlen, int mark
         fp->ungetc(c);
         return 0;
     }
-    return CNget_uncommented_line(fp, line, lineno, maxlen) == -1 ? -1 : 1;
+    int n = cut ? CNget_uncommented_line_cut(fp, line, lineno, maxlen, cut)
+                : CNget_uncommented_line(fp, line, lineno, maxlen);
+    return n == -1 ? -1 : 1;
 }
 
 // Starts "uncompress -c NAME" with the name as one argument (no shell sees
@@ -362,9 +368,10 @@ std::unique_ptr<CNstream> CNstream::from_string(std::string_view bytes, std::siz
     return s;
 }
 
-std::unique_ptr<CNstream> CNstream::from_fd(int fd, pid_t child)
+std::unique_ptr<CNstream> CNstream::from_fd(int fd, pid_t child, const char *name)
 {
     std::unique_ptr<CNstream> s(new CNstream);
+    s->name_ = name ? name : "";
     s->cap_ = BUFFER_BYTES + 1;
     s->buf_.reset(new unsigned char[s->cap_]);
     s->buf_[0] = ' ';
@@ -477,6 +484,14 @@ int CNstream::close()
 {
     int status = 0;
     if (fd_ >= 0) {
+        if (child_ > 0) {
+            // drain the pipe: the command then ends on its own, and its
+            // status tells only how the decompression went
+            ssize_t n;
+            do {
+                n = ::read(fd_, buf_.get(), cap_);
+            } while (n > 0 || (n < 0 && errno == EINTR));
+        }
         ::close(fd_);
         fd_ = -1;
     }
@@ -511,7 +526,7 @@ int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe
         pid_t child = 0;
         int fd = spawn_uncompress(filename, &child);
         if (fd >= 0) {
-            fp = CNstream::from_fd(fd, child);
+            fp = CNstream::from_fd(fd, child, filename);
             *ispipe = 1;
         }
     } else {
@@ -520,7 +535,7 @@ int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe
             fd = ::open(filename, O_RDONLY | O_CLOEXEC);
         } while (fd < 0 && errno == EINTR);
         if (fd >= 0)
-            fp = CNstream::from_fd(fd, 0);
+            fp = CNstream::from_fd(fd, 0, filename);
     }
     if (!fp) {
         fprintf(stderr, "cat : couldn't open file %s\n", filename);
@@ -540,15 +555,33 @@ void CNclose_file(std::unique_ptr<CNstream> &fp, int)
     // the stream knows whether a decompression command is behind it and
     // waits for it, so no child is left behind whatever flag is passed
     if (fp) {
-        fp->close();
+        if (fp->close() != 0)
+            fprintf(stderr, "   warning : decompression of %s failed; its data may be incomplete\n",
+                    fp->name());
         fp.reset();
     }
 }
 
 // --- lines ------------------------------------------------------------------
 
-int CNgetline(CNstream *fp, char *line, int *lineno, int maxlen)
+bool CNskip_byte_order_mark(CNstream *fp)
 {
+    if (!fp->fill_at_least(3))
+        return false;
+    const unsigned char *p = fp->data();
+    if (p[0] != 0xEF || p[1] != 0xBB || p[2] != 0xBF)
+        return false;
+    fp->consume(3);
+    return true;
+}
+
+namespace {
+
+// CNgetline, telling in *full whether it stopped because the buffer was full
+// (the line goes on in the next piece).
+int read_line(CNstream *fp, char *line, int *lineno, int maxlen, bool *full)
+{
+    *full = false;
     // room for at least one character, the newline and the NUL
     if (maxlen < 3) {
         if (maxlen > 0)
@@ -558,6 +591,8 @@ int CNgetline(CNstream *fp, char *line, int *lineno, int maxlen)
     const std::size_t limit = static_cast<std::size_t>(maxlen) - 2;
     std::size_t i = 0;
     int prev = ' ';
+    int before_cr = ' ';  // prev as it was when a carriage return was stored
+    bool consumed = false;
     for (;;) {
         // Copy in one go the run of buffered bytes that cannot end the line:
         // up to the next newline, less a carriage return that may open a
@@ -574,13 +609,32 @@ int CNgetline(CNstream *fp, char *line, int *lineno, int maxlen)
                 i += k;
                 prev = p[k - 1];
                 fp->consume(k);
+                consumed = true;
             }
         }
         int c = fp->getc();
         if (c == CNstream::END) {
+            if (!consumed) {
+                line[i] = '\0';
+                return -1;
+            }
+            // A last line without its newline reads as if the newline were
+            // there: a carriage return before it belongs to the line end, a
+            // backslash before it continues onto an empty line.
+            if (prev == '\r') {
+                --i;
+                prev = before_cr;
+            }
+            if (prev == '\\') {
+                --i;
+                ++*lineno;
+            }
+            ++*lineno;
+            line[i++] = '\n';
             line[i] = '\0';
-            return -1;
+            return static_cast<int>(i);
         }
+        consumed = true;
         // a carriage return right before a newline belongs to the line end
         if (c == '\r' && fp->peek() == '\n') {
             fp->getc();
@@ -602,13 +656,24 @@ int CNgetline(CNstream *fp, char *line, int *lineno, int maxlen)
         if (i >= limit) {
             // full: the next call starts with this character
             fp->ungetc(c);
+            *full = true;
             line[i++] = '\n';
             line[i] = '\0';
             return static_cast<int>(i);
         }
+        if (c == '\r')
+            before_cr = prev;
         line[i++] = static_cast<char>(c);
         prev = c;
     }
+}
+
+} // namespace
+
+int CNgetline(CNstream *fp, char *line, int *lineno, int maxlen)
+{
+    bool full = false;
+    return read_line(fp, line, lineno, maxlen, &full);
 }
 
 int CNuncomment_line(char *line, int maxlen)
@@ -638,12 +703,12 @@ int CNskip_blanks(char *line, int maxlen)
     return static_cast<int>(len - n);
 }
 
-int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen)
+namespace {
+
+// Blank and comment stripping of a line of n characters just read
+// (CNskip_blanks, then CNuncomment_line, on the length already known).
+int clean_line(char *line, int n)
 {
-    int n = CNgetline(fp, line, lineno, maxlen);
-    if (n == -1)
-        return -1;
-    // CNskip_blanks then CNuncomment_line, on the length already known
     std::size_t len = strnlen(line, static_cast<std::size_t>(n));
     std::size_t blanks = 0;
     while (blanks < len && (line[blanks] == ' ' || line[blanks] == '\t'))
@@ -665,14 +730,52 @@ int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen)
     }
 }
 
+// Reads and drops the pieces of a line that did not fit, up to its newline.
+void skip_line_rest(CNstream *fp, int *lineno, int maxlen)
+{
+    std::vector<char> scratch(static_cast<std::size_t>(maxlen));
+    bool full = true;
+    while (full && read_line(fp, scratch.data(), lineno, maxlen, &full) != -1) {
+    }
+}
+
+} // namespace
+
+int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen)
+{
+    int n = CNgetline(fp, line, lineno, maxlen);
+    if (n == -1)
+        return -1;
+    return clean_line(line, n);
+}
+
+int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen, int *cut)
+{
+    bool full = false;
+    *cut = 0;
+    int n = read_line(fp, line, lineno, maxlen, &full);
+    if (n == -1)
+        return -1;
+    if (full) {
+        skip_line_rest(fp, lineno, maxlen);
+        *cut = 1;
+    }
+    return clean_line(line, n);
+}
+
 int CNread_header(CNstream *fp, int *lineno, char *line, int maxlen)
 {
-    return read_marked_line(fp, lineno, line, maxlen, '$');
+    return read_marked_line(fp, lineno, line, maxlen, '$', nullptr);
+}
+
+int CNread_header_cut(CNstream *fp, int *lineno, char *line, int maxlen, int *cut)
+{
+    return read_marked_line(fp, lineno, line, maxlen, '$', cut);
 }
 
 int CNread_option(CNstream *fp, int *lineno, char *line, int maxlen)
 {
-    return read_marked_line(fp, lineno, line, maxlen, '%');
+    return read_marked_line(fp, lineno, line, maxlen, '%', nullptr);
 }
 
 // --- numbers and their messages --------------------------------------------

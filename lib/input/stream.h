@@ -26,8 +26,9 @@ public:
     // short reads from a pipe do (for tests of the buffer boundaries).
     static std::unique_ptr<CNstream> from_string(std::string_view bytes, std::size_t chunk);
     // A stream that reads fd (and closes it); child is the pid to wait for
-    // on close, or 0 for a plain file.
-    static std::unique_ptr<CNstream> from_fd(int fd, pid_t child);
+    // on close, or 0 for a plain file. name is the file the stream reads,
+    // for messages about it.
+    static std::unique_ptr<CNstream> from_fd(int fd, pid_t child, const char *name = "");
 
     // Next byte as 0..255, or END.
     int getc() { return pos_ < end_ ? buf_[pos_++] : refill_getc(); }
@@ -52,10 +53,14 @@ public:
     void consume(std::size_t n) { pos_ += n; }
 
     bool is_pipe() const { return child_ != 0; }
+    // The name given to from_fd ("" for memory streams).
+    const char *name() const { return name_.c_str(); }
     // The descriptor read (for status queries), or -1 for memory streams.
     int fd_for_status() const { return fd_; }
     // Closes the descriptor and waits for the child, if any; returns the
-    // child's exit status (0 for plain files and memory streams).
+    // child's exit status (0 for plain files and memory streams). What the
+    // child still writes is read and dropped first, so a reader that stopped
+    // early never makes it fail on a closed pipe.
     int close();
 
 private:
@@ -71,6 +76,7 @@ private:
     std::size_t end_ = 0;
     int fd_ = -1;
     pid_t child_ = 0;
+    std::string name_;
     std::size_t mem_end_ = 0;  // memory streams: end of the bytes
     std::size_t chunk_ = 0;    // memory streams: bytes made available per fill
     bool memory_ = false;
@@ -81,10 +87,17 @@ private:
 // "uncompress -c NAME" started without a shell. Returns 1 and sets fp and
 // ispipe when the stream is usable, 0 (with a message) otherwise.
 int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe);
-// Closes what CNopen_file opened, waiting for the decompression command.
+// Closes what CNopen_file opened, waiting for the decompression command;
+// warns when that command failed, as the data read may then be incomplete.
 void CNclose_file(std::unique_ptr<CNstream> &fp, int ispipe);
 
-// Physical line with backslash continuation; -1 at end of input.
+// Consumes a UTF-8 byte-order mark (EF BB BF) when the next three bytes are
+// one, as editors put it in front of text files; returns whether it did.
+bool CNskip_byte_order_mark(CNstream *fp);
+
+// Physical line with backslash continuation; -1 at end of input. A last
+// line without a newline is delivered and counted as if it ended with one,
+// so a file reads the same with or without its final newline.
 int CNgetline(CNstream *fp, char *line, int *lineno, int maxlen);
 // Cuts the line at its first unescaped '#'; returns the new length.
 int CNuncomment_line(char *line, int maxlen);
@@ -92,9 +105,17 @@ int CNuncomment_line(char *line, int maxlen);
 int CNskip_blanks(char *line, int maxlen);
 // CNgetline, then blank and comment stripping; -1 at end of input.
 int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen);
+// As CNget_uncommented_line, for readers that take no more of a line than
+// fits: a line longer than maxlen - 2 characters gives only its first piece,
+// and the rest of it, up to its newline, is read and dropped (its newlines
+// counted) before the piece is returned; *cut is then 1, else 0.
+int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen, int *cut);
 // 1 with the rest of a '$' line in line, 0 when the next line is no '$' line,
 // -1 at end of input.
 int CNread_header(CNstream *fp, int *lineno, char *line, int maxlen);
+// As CNread_header, dropping the rest of a line too long for line as
+// CNget_uncommented_line_cut does.
+int CNread_header_cut(CNstream *fp, int *lineno, char *line, int maxlen, int *cut);
 // As CNread_header, for lines starting with '%'.
 int CNread_option(CNstream *fp, int *lineno, char *line, int maxlen);
 // One number in scanf "%lf" syntax, skipping garbage lines; 1 or -1.

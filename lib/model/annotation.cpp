@@ -231,7 +231,7 @@ int CNparse_annotation_property(CNannotation_property *ap, const char *keyword,
     const CNkeyword *row = CNassign_table_keyword(annotation_keywords, keyword, value,
                                                   verbose, kv);
     if (!row) return 0;
-    const short s = static_cast<short>(kv.ival);
+    const short s = kv.ival_short();
     switch (row->id) {
     case 0:
         if (kv.sval) ap->linelabel = std::move(kv.sval);
@@ -293,14 +293,13 @@ void CNparse_annotation_line(char *line, int maxlen, CNannotation *&annothead,
     // The line is split as CNparse_line splits it, but here word 0, the type
     // word, is kept before the pairs are taken from word 1 on. Splitting once
     // reports every dropped or cut word once. A line of blanks or only a
-    // comment holds no annotation and is passed over quietly.
-    if (CNuncomment_line(line, maxlen) <= 0) return;
+    // comment has an empty type word, which no annotation type matches.
+    CNuncomment_line(line, maxlen);
     std::string typeword;
     {
         CNwordtable words(CN_MAX_WORDS);
         CNgetwords2(line, words);
-        if (words.count() == 0) return;
-        typeword = words[0];
+        if (words.count() > 0) typeword = words[0];
         const int parsed = CNfill_argval_tables(words, argtbl, valtbl);
         CNfreewords(words);
         if (!parsed) return;
@@ -377,7 +376,8 @@ void CNwrite_annotations(std::string &out, CNannotation *annothead)
                 CNappend_printf(out, "x2=%g y2=%g z2=%g ", p2.x, p2.y, p2.z);
         }
         const CNannotation_property &p = A->property;
-        if (p.linelabel) CNappend_printf(out, "linelabel=\"%s\" ", p.linelabel.c_str());
+        if (p.linelabel)
+            CNappend_printf(out, "linelabel=%s ", CNquote_string(p.linelabel.c_str()).c_str());
         if (p.linewidth != def.linewidth) CNappend_printf(out, "linewidth=%d ", p.linewidth);
         if (p.linetype != def.linetype) CNappend_printf(out, "linetype=%d ", p.linetype);
         if (p.linecolor != def.linecolor) CNappend_printf(out, "linecolor=%d ", p.linecolor);

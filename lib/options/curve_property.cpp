@@ -150,7 +150,8 @@ void CNwrite_curve_options(std::string &out, const CNcurve_property *cp)
 {
     if (!cp) return;
     const CNcurve_property def{};
-    if (cp->linelabel) CNappend_printf(out, "%% linelabel = \"%s\"\n", cp->linelabel.c_str());
+    if (cp->linelabel)
+        CNappend_printf(out, "%% linelabel = %s\n", CNquote_string(cp->linelabel.c_str()).c_str());
     auto integer = [&](const char *fmt, short v, short d) {
         if (v != d) CNappend_printf(out, fmt, static_cast<int>(v));
     };

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 void CNappend_printf(std::string &out, const char *fmt, ...)
 {
@@ -25,4 +26,20 @@ void CNappend_printf(std::string &out, const char *fmt, ...)
         }
     }
     va_end(again);
+}
+
+std::string CNquote_string(const char *text)
+{
+    if (!text) text = "";
+    const bool dquote = std::strchr(text, '"') != nullptr;
+    const bool squote = std::strchr(text, '\'') != nullptr;
+    const char quote = dquote && !squote ? '\'' : '"';
+    std::string out(1, quote);
+    for (const char *p = text; *p; ++p) {
+        // the comment cut and the word splitter both honour the backslash
+        if (*p == '#' || *p == '\\') out += '\\';
+        out += *p;
+    }
+    out += quote;
+    return out;
 }

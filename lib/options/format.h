@@ -6,3 +6,9 @@
 // Appends the printf conversion of fmt and its arguments to out.
 void CNappend_printf(std::string &out, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));
+
+// text as a quoted option value or name that the tokenizer reads back
+// unchanged: a '#' or a backslash gets a backslash in front, and the quotes
+// are double ones, or single ones when text holds a double quote and no
+// single quote (inside quotes the other quote character is plain text).
+std::string CNquote_string(const char *text);

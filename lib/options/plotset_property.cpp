@@ -68,9 +68,10 @@ const char *text_or_null(const char *s)
     return s ? s : "(null)";
 }
 
+// fmt takes the label already quoted
 void append_label(std::string &out, const char *fmt, const CNstring &label)
 {
-    if (label) CNappend_printf(out, fmt, label.c_str());
+    if (label) CNappend_printf(out, fmt, CNquote_string(label.c_str()).c_str());
 }
 
 } // namespace
@@ -253,13 +254,13 @@ void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt)
     if (!pt) return;
     const CNplotset_property def{};
 
-    // labels are written whenever present, without escaping
-    append_label(out, "%% xlabel    = \"%s\"\n", pt->xlabel);
-    append_label(out, "%% ylabel    = \"%s\"\n", pt->ylabel);
-    append_label(out, "%% zlabel    = \"%s\"\n", pt->zlabel);
-    append_label(out, "%% toplabel  = \"%s\"\n", pt->toplabel);
-    append_label(out, "%% comment   = \"%s\"\n", pt->comment);
-    append_label(out, "%% subtitle  = \"%s\"\n", pt->subtitle);
+    // labels are written whenever present, quoted so that they read back
+    append_label(out, "%% xlabel    = %s\n", pt->xlabel);
+    append_label(out, "%% ylabel    = %s\n", pt->ylabel);
+    append_label(out, "%% zlabel    = %s\n", pt->zlabel);
+    append_label(out, "%% toplabel  = %s\n", pt->toplabel);
+    append_label(out, "%% comment   = %s\n", pt->comment);
+    append_label(out, "%% subtitle  = %s\n", pt->subtitle);
 
     auto boolean = [&](const char *fmt, short v, short d) {
         if (v != d) CNappend_printf(out, fmt, tf(v));

@@ -72,19 +72,33 @@ Fast try_fast_line(CNstream *fp, int *lineno, CNblock_reader &reader)
 
 } // namespace
 
-std::string CNqox_tokenizer_line(const char *text)
+std::string CNqox_tokenizer_line(const char *text, int lineno)
 {
     std::string line = command_word;
-    std::size_t room = std::size_t(CN_OPTION_LINE_MAX - 1) - line.size();
+    const std::size_t room = std::size_t(CN_OPTION_LINE_MAX - 1) - line.size();
     std::size_t len = std::strlen(text);
-    line.append(text, len < room ? len : room);
+    // the newline ends the text, it is no part of it
+    const std::size_t textlen = len > 0 && text[len - 1] == '\n' ? len - 1 : len;
+    if (textlen <= room) {
+        line.append(text, len < room ? len : room);
+        return line;
+    }
+    // Cut between words: a word that does not fit whole is dropped, since
+    // its first characters would be read as another value.
+    std::size_t keep = room;
+    if (text[room] != ' ' && text[room] != '\t')
+        while (keep > 0 && text[keep - 1] != ' ' && text[keep - 1] != '\t')
+            --keep;
+    line.append(text, keep);
+    std::fprintf(stderr, "   warning (line %3d): line longer than 990 characters, its end is ignored\n",
+                 lineno);
     return line;
 }
 
 void CNqox_parse_options(const char *text, CNblock_reader &reader, const CNblock_records &records,
-                         int verbose)
+                         int verbose, int lineno)
 {
-    std::string line = CNqox_tokenizer_line(text);
+    std::string line = CNqox_tokenizer_line(text, lineno);
     CNwordtable argtbl(CN_MAX_WORDS);
     CNwordtable valtbl(CN_MAX_WORDS);
     if (!CNparse_line(line.data(), CN_OPTION_LINE_MAX, argtbl, valtbl))
@@ -126,7 +140,11 @@ int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_rea
             reader.blank_line();
             continue;
         }
-        int len = CNget_uncommented_line(fp, line, lineno, CN_QOX_LINE_MAX);
+        // A line longer than the buffer is read no further than its first
+        // piece: the rest is dropped up to its newline, so it can never
+        // come back as lines of its own.
+        int cut = 0;
+        int len = CNget_uncommented_line_cut(fp, line, lineno, CN_QOX_LINE_MAX, &cut);
         if (len < 0)
             return -1;
         switch (line[0]) {
@@ -146,12 +164,17 @@ int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_rea
             break;
         case '%':
             line[0] = ' ';
-            CNqox_parse_options(line, reader, records, verbose);
+            CNqox_parse_options(line, reader, records, verbose, *lineno);
             if (records.data && records.cstephead && records.csteptail)
                 CNset_contstep_levels(*records.cstephead, *records.csteptail, records.data);
             reader.option_line_done(fp, lineno);
             break;
         default:
+            // The piece still ends with its newline unless a comment began
+            // in it, and then nothing but comment was dropped.
+            if (cut && line[len - 1] == '\n')
+                std::fprintf(stderr, "   warning (line %3d): line longer than 5118 characters, its end is ignored\n",
+                             *lineno);
             reader.data_line(line, line + std::strlen(line));
             break;
         }
@@ -161,7 +184,8 @@ int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_rea
 int CNqox_skip_block(CNstream *fp, int *lineno, std::string &header)
 {
     std::vector<char> buf(CN_QOX_LINE_MAX);
-    while (CNget_uncommented_line(fp, buf.data(), lineno, CN_QOX_LINE_MAX) >= 0) {
+    int cut = 0;
+    while (CNget_uncommented_line_cut(fp, buf.data(), lineno, CN_QOX_LINE_MAX, &cut) >= 0) {
         if (buf[0] == '$') {
             buf[0] = ' ';
             header.assign(buf.data());

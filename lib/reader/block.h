@@ -19,6 +19,13 @@
 //                       (it may read binary arrays from the stream).
 //   anything else    -> data_line()
 //
+// A line longer than a line buffer holds is read no further than its first
+// piece, which is handled as a line of its class; the rest up to its newline
+// is dropped first, so messages name the line's last physical line and
+// binary arrays start after its newline. A data line that lost text that way
+// gets one warning; option and header lines are cut again to what the
+// tokenizer takes (CNqox_tokenizer_line), which warns for them.
+//
 // Data lines are taken straight from the stream's buffer when they hold no
 // comment, continuation or NUL and fit a line buffer; the text handed to
 // data_line() is then exactly what the line reader would have produced.
@@ -143,12 +150,16 @@ int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_rea
 
 // Hands out the pairs of one option line (text after its "%"): reader's own
 // keywords first, then the records in order; warns about what is left.
+// lineno is the line number a warning about a too long line names (callers
+// that handle a lone line know none and leave it 0).
 void CNqox_parse_options(const char *text, CNblock_reader &reader,
-                         const CNblock_records &records, int verbose);
+                         const CNblock_records &records, int verbose, int lineno = 0);
 
-// "datafile" and the text, cut to fit the tokenizer's line buffer (the first
-// characters are kept), as the tokenizer expects an option or header line.
-std::string CNqox_tokenizer_line(const char *text);
+// "datafile" and the text, as the tokenizer expects an option or header
+// line. A text longer than the 990 characters that fit the tokenizer's line
+// buffer (its newline not counted) is cut at the last blank or tab within
+// them, so that no word is kept cut in two, with one warning naming lineno.
+std::string CNqox_tokenizer_line(const char *text, int lineno);
 
 // Discards the lines of a block, option and annotation lines included, up to
 // the next header line. Returns 1 (header line in header, "$" blanked) or -1

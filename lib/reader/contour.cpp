@@ -2,18 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "contour/rectmesh.h"
 #include "contour/trace.h"
-#include "model/annotation.h"
-#include "model/contstep.h"
 #include "model/dataset.h"
 #include "options/dataset_property.h"
-#include "options/plotset_property.h"
 #include "options/strings.h"
-#include "options/view.h"
 #include "reader/block.h"
 #include "reader/gridstream.h"
 #include "reader/kelvaro.h"
@@ -116,65 +111,28 @@ int CNqox_read_contour_data(CNdataset *&dataset, int *dataID, const char *dname,
     dataset = nullptr;
     std::printf("\n   Reading RECTGRID data...(line %d)\n", *lineno);
 
-    std::unique_ptr<CNview> view = CNcreate_view();
-    CNplotset_property pt;
-    CNdataset_property dp;
-
-    struct Lists {
-        CNannotation *annothead = nullptr, *annottail = nullptr;
-        CNcontstep *cstephead = nullptr, *csteptail = nullptr;
-        ~Lists()
-        {
-            CNdelete_annotation_list(annothead, annottail);
-            CNdelete_contstep_list(cstephead, csteptail);
-        }
-    } l;
-
+    CNgrid_locals local;
     ContourBlock block(lineno, verbose);
-    CNblock_records records;
-    records.view = view.get();
-    records.plot = &pt;
-    records.data = &dp;
-    records.cstephead = &l.cstephead;
-    records.csteptail = &l.csteptail;
-    records.annothead = &l.annothead;
-    records.annottail = &l.annottail;
-
-    int status = CNqox_read_block(fp, lineno, header, block, records, verbose);
+    int status = CNqox_read_block(fp, lineno, header, block, local.records(), verbose);
 
     CNgrid_arrays grid;
     CNdataset *ds = nullptr;
     if (block.finish(grid)) {
         ds = CNget_rectilinear_contour_data(filename, dname, grid.coords[0], grid.coords[1],
                                             grid.values, grid.n[0], grid.n[1],
-                                            CNqox_option_int(block.joincurve), dp.contintrp,
-                                            *dataID);
+                                            CNqox_option_int(block.joincurve),
+                                            local.dp.contintrp, *dataID);
     }
     if (ds) {
         // the grid owns the arrays now
         grid.coords[0] = grid.coords[1] = grid.values = nullptr;
         ++*dataID;
-        ds->annothead = l.annothead;
-        ds->annottail = l.annottail;
-        l.annothead = l.annottail = nullptr;
-        // Only the options given replace the dataset's values, so the
-        // contour range and step of the grid stay unless the block sets them.
-        CNset_view_property(ds->view.get(), view.get());
-        CNset_plotset_property(&ds->plot_property, &pt);
-        CNset_dataset_property(&ds->data_property, &dp);
-        if (l.cstephead) {
-            CNdelete_contstep_list(ds->cstephead, ds->csteptail);
-            ds->cstephead = l.cstephead;
-            ds->csteptail = l.csteptail;
-            l.cstephead = l.csteptail = nullptr;
-        }
+        // the contour range and step of the grid stay unless the block sets them
+        local.hand_over(ds);
         CNslice_contours(ds, verbose);
         if (verbose)
             CNprint_dataset(ds, 0);
     }
-
-    CNdelete_plotset_property_fields(&pt);
-    CNdelete_dataset_property_fields(&dp);
 
     if (ds)
         std::printf("   RECTGRID : Read %d x %d points\n", grid.n[0], grid.n[1]);

@@ -8,9 +8,13 @@
 
 #include "input/numbers.h"
 #include "input/stream.h"
+#include "model/annotation.h"
 #include "model/array.h"
+#include "model/contstep.h"
+#include "model/dataset.h"
 #include "options/strings.h"
 #include "options/tokenizer.h"
+#include "options/view.h"
 
 namespace {
 
@@ -90,14 +94,12 @@ bool usable_count(const CNoptval *opt, const char *keyword, const char *type, in
     return true;
 }
 
-} // namespace
-
-void CNqox_scan_line(const char *begin, const char *end, double *buf, int capacity, int *nbuf)
+// Converts the words of [begin, end) into got (room for CN_MAX_WORDS) and
+// sets *n; false when the line needs the word splitter itself: a quote, a
+// parenthesis, an escape, a word it would cut, or more words than a word
+// table holds (CN_MAX_WORDS - 1), which come with the splitter's messages.
+bool scan_plain_words(const char *begin, const char *end, double *got, int *n)
 {
-    // A word table holds CN_MAX_WORDS - 1 words; more words, like words
-    // the splitter would cut, come with the splitter's own messages.
-    double got[CN_MAX_WORDS];
-    int n = 0;
     const char *p = begin;
     while (p < end) {
         while (p < end && classes.table[static_cast<unsigned char>(*p)] == separator)
@@ -105,23 +107,33 @@ void CNqox_scan_line(const char *begin, const char *end, double *buf, int capaci
         if (p == end)
             break;
         const char *w = p;
-        unsigned char c;
-        while (p < end && (c = classes.table[static_cast<unsigned char>(*p)]) != separator) {
+        for (; p < end; ++p) {
+            unsigned char c = classes.table[static_cast<unsigned char>(*p)];
+            if (c == separator)
+                break;
             if (c == special)
-                goto by_words;
-            ++p;
+                return false;
         }
-        if (p - w > CN_MAX_WORDLEN || n == CN_MAX_WORDS - 1)
-            goto by_words;
-        CNscan_strtod(w, p, &got[n++]);
+        if (p - w > CN_MAX_WORDLEN || *n == CN_MAX_WORDS - 1)
+            return false;
+        CNscan_strtod(w, p, &got[(*n)++]);
+    }
+    return true;
+}
+
+} // namespace
+
+void CNqox_scan_line(const char *begin, const char *end, double *buf, int capacity, int *nbuf)
+{
+    double got[CN_MAX_WORDS];
+    int n = 0;
+    if (!scan_plain_words(begin, end, got, &n)) {
+        std::string line(begin, end);
+        CNqox_read_line(line.c_str(), buf, capacity, nbuf);
+        return;
     }
     for (int i = 0; i < n && *nbuf < capacity; ++i)
         buf[(*nbuf)++] = got[i];
-    return;
-
-by_words:
-    std::string line(begin, end);
-    CNqox_read_line(line.c_str(), buf, capacity, nbuf);
 }
 
 int CNqox_option_int(const CNoptval &opt)
@@ -465,4 +477,43 @@ bool CNgrid_block::finish(CNgrid_arrays &out)
     }
     out.values = values_.release(static_cast<int>(total));
     return true;
+}
+
+CNgrid_locals::CNgrid_locals() : view(CNcreate_view()) {}
+
+CNgrid_locals::~CNgrid_locals()
+{
+    CNdelete_annotation_list(annothead_, annottail_);
+    CNdelete_contstep_list(cstephead_, csteptail_);
+    CNdelete_plotset_property_fields(&pt);
+    CNdelete_dataset_property_fields(&dp);
+}
+
+CNblock_records CNgrid_locals::records()
+{
+    CNblock_records r;
+    r.view = view.get();
+    r.plot = &pt;
+    r.data = &dp;
+    r.cstephead = &cstephead_;
+    r.csteptail = &csteptail_;
+    r.annothead = &annothead_;
+    r.annottail = &annottail_;
+    return r;
+}
+
+void CNgrid_locals::hand_over(CNdataset *ds)
+{
+    ds->annothead = annothead_;
+    ds->annottail = annottail_;
+    annothead_ = annottail_ = nullptr;
+    CNset_view_property(ds->view.get(), view.get());
+    CNset_plotset_property(&ds->plot_property, &pt);
+    CNset_dataset_property(&ds->data_property, &dp);
+    if (cstephead_) {
+        CNdelete_contstep_list(ds->cstephead, ds->csteptail);
+        ds->cstephead = cstephead_;
+        ds->csteptail = csteptail_;
+        cstephead_ = csteptail_ = nullptr;
+    }
 }

@@ -46,13 +46,14 @@ constexpr FormatPair format_pairs[] = {
 static_assert(sizeof format_pairs / sizeof format_pairs[0] == 17);
 
 // Reads the arguments of a header line: the data type into *type, a NAME
-// into name. Returns -2 when the line says end or quit, else 0.
-int read_datatype(const std::string &header, int *type, CNstring &name, int verbose)
+// into name. Returns -2 when the line says end or quit, else 0. lineno is
+// the number of the header line, for the warning about a too long one.
+int read_datatype(const std::string &header, int *type, CNstring &name, int verbose, int lineno)
 {
     *type = FMT_CURVE2D;
     int result = 0;
     bool given = false;
-    std::string line = CNqox_tokenizer_line(header.c_str());
+    std::string line = CNqox_tokenizer_line(header.c_str(), lineno);
     CNwordtable argtbl(CN_MAX_WORDS);
     CNwordtable valtbl(CN_MAX_WORDS);
     if (CNparse_line(line.data(), CN_OPTION_LINE_MAX, argtbl, valtbl)) {
@@ -188,10 +189,13 @@ void CNread_kelvaro_data(CNstream *fp, const char *filename, CNdataset *&, CNdat
     int lineno = 0;
     std::string header;
     std::vector<char> buf(CN_QOX_LINE_MAX);
+    // A byte-order mark would make the first header line a data line.
+    CNskip_byte_order_mark(fp);
 
     // Header lines in a row at the start count as one: the last is used.
     int r;
-    while ((r = CNread_header(fp, &lineno, buf.data(), CN_QOX_LINE_MAX)) == 1)
+    int cut = 0;
+    while ((r = CNread_header_cut(fp, &lineno, buf.data(), CN_QOX_LINE_MAX, &cut)) == 1)
         header.assign(buf.data());
 
     if (r != -1) {
@@ -200,7 +204,7 @@ void CNread_kelvaro_data(CNstream *fp, const char *filename, CNdataset *&, CNdat
         do {
             CNstring name("NoName");
             int type = FMT_CURVE2D;
-            if (read_datatype(header, &type, name, verbose) == -2)
+            if (read_datatype(header, &type, name, verbose, lineno) == -2)
                 break;
             std::string dname = name.c_str() ? name.c_str() : "";
             if (dname == "NoName")

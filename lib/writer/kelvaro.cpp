@@ -8,6 +8,7 @@
 
 #include "model/dataset.h"
 #include "model/dslist.h"
+#include "options/format.h"
 #include "writer/blocks.h"
 #include "writer/output.h"
 
@@ -92,7 +93,10 @@ int CNwrite_kelvaro_to_file(const char *filename,
                             int binary, int verbose)
 {
     if (!filename) filename = "";
-    FILE *fp = std::fopen(filename, "w");
+    // A regular file is written beside the target and takes its place only
+    // when complete, so a failed write leaves the old file as it was.
+    CNoutput_file file(filename);
+    FILE *fp = file.stream();
     if (!fp) {
         std::fprintf(stderr, "cat: can't open %s\n", filename);
         return -1;
@@ -103,8 +107,8 @@ int CNwrite_kelvaro_to_file(const char *filename,
     int status = CNwrite_kelvaro_data(fp, datahead, datatail,
                                       dsetlisthead, dsetlisttail, binary, verbose);
     // A delayed write error (a full disk on a network file system) shows
-    // only here.
-    if (std::fclose(fp) != 0) status = -1;
+    // only when the file is closed.
+    if (status == 0) status = file.commit();
     if (status != 0) {
         std::fprintf(stderr, "cat: error writing %s\n", filename);
         return -1;
@@ -191,9 +195,9 @@ void CNwrite_block_head(CNoutput &out, CNdataset *ds, const std::string &name,
     out.write("$ DATA=");
     out.write(type);
     if (!name.empty()) {
-        out.write(" NAME=\"");
-        out.write(name);
-        out.write("\"\n");
+        out.write(" NAME=");
+        out.write(CNquote_string(name.c_str()));
+        out.put('\n');
     } else {
         out.put('\n');
     }

@@ -1,8 +1,13 @@
 #include "writer/output.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -154,5 +159,92 @@ void CNoutput::write_long(const char *s, std::size_t n)
         len_ += m;
         s += m;
         n -= m;
+    }
+}
+
+namespace {
+
+// The permission bits a file created by open() with mode 0666 gets.
+mode_t created_file_mode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+CNoutput_file::CNoutput_file(const char *target) : target_(target ? target : "")
+{
+    if (!open_temporary(target_.c_str()))
+        fp_ = std::fopen(target_.c_str(), "w");
+}
+
+CNoutput_file::~CNoutput_file()
+{
+    discard();
+}
+
+bool CNoutput_file::open_temporary(const char *target)
+{
+    const std::size_t len = std::strlen(target);
+    if (len == 0 || target[len - 1] == '/') return false;
+    struct stat st;
+    mode_t mode;
+    bool exists = lstat(target, &st) == 0;
+    if (exists) {
+        // what only writing in place keeps: the link, the owner, the other
+        // names of the file, and the refusal of a file we may not write
+        if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != geteuid() ||
+            faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0)
+            return false;
+        mode = st.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID);
+    } else {
+        if (errno != ENOENT) return false;
+        mode = created_file_mode();
+    }
+
+    // An unpredictable name in the target's folder, created exclusively.
+    std::string name = std::string(target) + "-XXXXXX.qox.tmp";
+    const int fd = mkostemps(name.data(), 8, O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat made;
+    bool ok = fchmod(fd, mode) == 0 && fstat(fd, &made) == 0;
+    if (ok && exists && made.st_gid != st.st_gid) ok = fchown(fd, -1, st.st_gid) == 0;
+    FILE *fp = ok ? fdopen(fd, "w") : nullptr;
+    if (!fp) {
+        close(fd);
+        unlink(name.c_str());
+        return false;
+    }
+    fp_ = fp;
+    temp_ = std::move(name);
+    return true;
+}
+
+int CNoutput_file::commit()
+{
+    if (!fp_) return -1;
+    const int closed = std::fclose(fp_);
+    fp_ = nullptr;
+    if (temp_.empty()) return closed == 0 ? 0 : -1;
+    if (closed != 0 || std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        unlink(temp_.c_str());
+        temp_.clear();
+        return -1;
+    }
+    temp_.clear();
+    return 0;
+}
+
+void CNoutput_file::discard()
+{
+    if (fp_) {
+        std::fclose(fp_);
+        fp_ = nullptr;
+    }
+    if (!temp_.empty()) {
+        unlink(temp_.c_str());
+        temp_.clear();
     }
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 // Longest text of one number: "%g" of any double is at most 13 characters
@@ -40,6 +41,39 @@ inline char *CNstore_le_int(char *p, std::int32_t v)
     for (int i = 0; i < 4; ++i) { p[i] = static_cast<char>(bits & 0xff); bits >>= 8; }
     return p + 4;
 }
+
+// The output file of the writer. A regular file, or a name not taken yet, is
+// written to a new temporary file beside it, which replaces the target only
+// when commit() has closed it without error: until then the target keeps
+// what it held, and a failed write leaves nothing behind. Everything a
+// rename would treat differently from writing in place is opened directly:
+// devices, pipes, symbolic links, files of another owner, with several
+// links or not writable, and names the temporary file cannot be made for.
+class CNoutput_file {
+public:
+    explicit CNoutput_file(const char *target);
+    // Closes the stream; an uncommitted temporary file is removed.
+    ~CNoutput_file();
+    CNoutput_file(const CNoutput_file &) = delete;
+    CNoutput_file &operator=(const CNoutput_file &) = delete;
+
+    // The stream to write, or null when the output could not be opened.
+    FILE *stream() const { return fp_; }
+    // Closes the stream and puts a temporary file in the target's place;
+    // 0 on success, -1 when closing or renaming failed (the temporary file
+    // is then removed).
+    int commit();
+    // The temporary file being written, empty when writing directly.
+    const std::string &temporary() const { return temp_; }
+
+private:
+    bool open_temporary(const char *target);
+    void discard();
+
+    std::string target_;
+    std::string temp_;
+    FILE *fp_ = nullptr;
+};
 
 // A sink that collects bytes in one buffer and hands them to the stream in
 // large blocks. After the first failed write it keeps accepting bytes but

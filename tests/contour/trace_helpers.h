@@ -99,11 +99,11 @@ inline std::string curves_text(const CNdataset *ds)
 
 // Every field of every curve and point, the numbers in hexadecimal, so two
 // texts are equal only when the curves agree to the last bit.
-inline std::string exact_curves_text(const CNdataset *ds)
+inline std::string exact_curves_text(const CNcurve *curvehead)
 {
     std::string s;
     char buf[300];
-    for (const CNcurve *C = ds->curvehead; C; C = C->next) {
+    for (const CNcurve *C = curvehead; C; C = C->next) {
         const CNcurve_property &p = C->property;
         std::snprintf(buf, sizeof buf, "curve %d flag %d '%s' lw%d lt%d lc%d ms%d mt%d mc%d ft%d fc%d\n",
                       C->ID, p.flag, p.linelabel ? p.linelabel.c_str() : "-", p.linewidth,
@@ -116,6 +116,11 @@ inline std::string exact_curves_text(const CNdataset *ds)
         }
     }
     return s;
+}
+
+inline std::string exact_curves_text(const CNdataset *ds)
+{
+    return exact_curves_text(ds->curvehead);
 }
 
 } // namespace ctest

@@ -194,6 +194,22 @@ TEST(ForeignText, OptionLinesFollowLineRules)
     EXPECT_EQ(ds->curvehead->pointhead->z, 3.0);
 }
 
+TEST(ForeignText, LastOptionLineWithoutNewlineIsRead)
+{
+    // The option line is read and counted as if it ended with a newline;
+    // the points it stands before are then missing.
+    CaptureStderr();
+    DatasetPtr ds = read_bytes(Format::morvik, "0 1 0 1\n1\n1\n% bogus=1", 0);
+    EXPECT_FALSE(ds);
+    EXPECT_EQ(GetCapturedStderr(),
+              "warning : Invalid option \"bogus=1\"\n"
+              "Incorrect data at data-point #1 (of 1) in curve #1 (of 1)\n"
+              "Expecting more curves...\n"
+              "Expecting more data points...\n"
+              "Error: Incorrect Format! Stopped at line #5\n"
+              "   ***Error! Ruzo2R pipe-read was unsuccessful.\n");
+}
+
 TEST(ForeignText, CountsAreTruncatedTowardZero)
 {
     DatasetPtr ds = read_bytes(Format::morvik, "0 1 0 1 2.9 1.5 0 0 1.99 2 2 3 3\n", 0);

@@ -37,8 +37,16 @@ TEST(CNgetline, ReturnsPhysicalLines)
          {{7, "a b  c\n"}, {2, "z\n"}, {-1, ""}}, 3},
         {"two continuations", "a\\\nb\\\nc\n", 100, {{4, "abc\n"}, {-1, ""}}, 3},
         {"backslash not before newline stays", "a\\b\n", 100, {{4, "a\\b\n"}, {-1, ""}}, 1},
-        {"continued line at the end of input", "abc\\\ndef", 100, {{-1, "abcdef"}}, 1},
-        {"last line without newline", "x\ny", 100, {{2, "x\n"}, {-1, "y"}}, 1},
+        // a last line without newline reads as if it had one
+        {"continued line at the end of input", "abc\\\ndef", 100,
+         {{7, "abcdef\n"}, {-1, ""}}, 2},
+        {"last line without newline", "x\ny", 100, {{2, "x\n"}, {2, "y\n"}, {-1, ""}}, 2},
+        {"backslash at the end of input continues onto nothing", "ab\\", 100,
+         {{3, "ab\n"}, {-1, ""}}, 2},
+        {"the same with the newline", "ab\\\n", 100, {{3, "ab\n"}, {-1, ""}}, 2},
+        {"last line of exactly maxlen-2 characters", "abcd", 6, {{5, "abcd\n"}, {-1, ""}}, 1},
+        {"longer last line still comes in pieces", "abcdefg", 6,
+         {{5, "abcd\n"}, {4, "efg\n"}, {-1, ""}}, 1},
         {"exactly maxlen-2 characters", "abcd\nz\n", 6, {{5, "abcd\n"}, {2, "z\n"}, {-1, ""}}, 2},
         {"longer line comes in pieces", "abcdefghij\n", 6,
          {{5, "abcd\n"}, {5, "efgh\n"}, {3, "ij\n"}, {-1, ""}}, 1},
@@ -54,14 +62,17 @@ TEST(CNgetline, ReturnsPhysicalLines)
         // carriage returns before a newline are part of the line end
         {"CRLF lines", "abc\r\ndef\r\n", 100, {{4, "abc\n"}, {4, "def\n"}, {-1, ""}}, 2},
         {"CRLF blank line", "\r\n", 100, {{1, "\n"}, {-1, ""}}, 1},
-        {"lone CR is text", "a\rb\n\r", 100, {{4, "a\rb\n"}, {-1, "\r"}}, 1},
+        {"lone CR is text", "a\rb\n\r", 100, {{4, "a\rb\n"}, {1, "\n"}, {-1, ""}}, 2},
         {"CR CR LF keeps the first CR", "a\r\r\n", 100, {{3, "a\r\n"}, {-1, ""}}, 1},
         {"CRLF continuation", "ab\\\r\ncd\r\n", 100, {{5, "abcd\n"}, {-1, ""}}, 2},
         {"CRLF after exactly maxlen-2 characters", "abcd\r\nz\r\n", 6,
          {{5, "abcd\n"}, {2, "z\n"}, {-1, ""}}, 2},
         {"lone CR at the piece boundary", "abcd\rx\n", 6,
          {{5, "abcd\n"}, {3, "\rx\n"}, {-1, ""}}, 1},
-        {"CR at the end of input", "abc\r", 100, {{-1, "abc\r"}}, 0},
+        // as "abc\r\n" would be
+        {"CR at the end of input", "abc\r", 100, {{4, "abc\n"}, {-1, ""}}, 1},
+        {"CR after a backslash at the end of input", "ab\\\r", 100, {{3, "ab\n"}, {-1, ""}}, 2},
+        {"text CR before the last character stays", "a\rb", 100, {{4, "a\rb\n"}, {-1, ""}}, 1},
     };
     for (std::size_t chunk : CHUNKS)
     for (const GetlineCase &tc : cases) {
@@ -154,7 +165,7 @@ TEST(CNget_uncommented_line, StripsBlanksThenComment)
         const char *text;
     };
     const Row rows[] = {{4, "x=1 "},  {4, "abc\n"}, {4, "\\#k\n"}, {0, ""},
-                        {4, "a\\#b"}, {2, "ab"},    {-1, nullptr}};
+                        {4, "a\\#b"}, {2, "ab"},    {5, "last\n"}, {-1, nullptr}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.result);
         EXPECT_EQ(CNget_uncommented_line(fp.get(), buf, &lineno, sizeof buf), row.result);
@@ -162,7 +173,37 @@ TEST(CNget_uncommented_line, StripsBlanksThenComment)
             EXPECT_STREQ(buf, row.text);
         }
     }
-    EXPECT_EQ(lineno, 6);
+    EXPECT_EQ(lineno, 7);
+    }
+}
+
+TEST(CNskip_byte_order_mark, TakesOnlyAWholeMarkInFront)
+{
+    struct Row {
+        const char *name;
+        std::string input;
+        bool skipped;
+        std::string rest;
+    };
+    const Row rows[] = {
+        {"mark before a header", "\xEF\xBB\xBF$ DATA=X\n", true, "$ DATA=X\n"},
+        {"mark alone", "\xEF\xBB\xBF", true, ""},
+        {"two marks: only the first", "\xEF\xBB\xBF\xEF\xBB\xBF" "1", true, "\xEF\xBB\xBF" "1"},
+        {"part of a mark stays", "\xEF\xBB" "1 2\n", false, "\xEF\xBB" "1 2\n"},
+        {"short input", "\xEF\xBB", false, "\xEF\xBB"},
+        {"no mark", "1 2\n", false, "1 2\n"},
+        {"empty", "", false, ""},
+    };
+    for (std::size_t chunk : CHUNKS)
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        auto fp = CNstream::from_string(row.input, chunk);
+        EXPECT_EQ(CNskip_byte_order_mark(fp.get()), row.skipped);
+        std::string rest;
+        for (int c; (c = fp->getc()) != CNstream::END;)
+            rest += static_cast<char>(c);
+        EXPECT_EQ(rest, row.rest);
     }
 }
 
@@ -191,7 +232,8 @@ TEST(MarkedLines, ReadOrLeaveTheNextLine)
         {"only blanks", CNread_header, "  \n\t\n", -1, nullptr, 2, CNstream::END},
         {"comment without newline at the end", CNread_header, "# c", -1, nullptr, 0,
          CNstream::END},
-        {"marked line without newline", CNread_header, "$ DATA=X", -1, nullptr, 0, CNstream::END},
+        {"marked line without newline", CNread_header, "$ DATA=X", 1, "DATA=X\n", 1,
+         CNstream::END},
         {"CRLF lines", CNread_header, "# c\r\n\r\n$ DATA=X\r\n", 1, "DATA=X\n", 3, CNstream::END},
         {"lone CR is significant", CNread_header, "\r$ X\n", 0, nullptr, 0, '\r'},
     };

@@ -114,6 +114,55 @@ TEST_F(OpenFile, PackedFileThroughThePipe)
     EXPECT_FALSE(fp);
 }
 
+// A decompression that fails is reported when the stream is closed; what
+// was read before stays read.
+TEST_F(OpenFile, FailedDecompressionIsReportedOnClose)
+{
+    const std::string warning =
+        "   warning : decompression of damaged.qox.Z failed; its data may be incomplete\n";
+    fs::copy_file(data_dir() / "damaged.qox.Z", "damaged.qox.Z");
+    std::unique_ptr<CNstream> fp;
+    int ispipe = 0;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(CNopen_file("damaged.qox.Z", fp, &ispipe), 1);
+    std::string text = slurp(fp.get());
+    CNclose_file(fp, ispipe);
+    std::string err = testing::internal::GetCapturedStderr();
+    // the command's own message comes first, in its own words
+    ASSERT_GE(err.size(), warning.size());
+    EXPECT_EQ(err.substr(err.size() - warning.size()), warning);
+    EXPECT_EQ(err.find(warning), err.size() - warning.size());
+    EXPECT_EQ(text.rfind("$ DATA=CURVE2D NAME=\"damaged\"\n0 0\n", 0), 0u);
+    EXPECT_NE(text.find("\n999 "), std::string::npos);
+    EXPECT_EQ(text.find("\n1000 "), std::string::npos);
+
+    // a sound file is closed without a word
+    fs::copy_file(data_dir() / "packed.qox.Z", "packed.qox.Z");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(CNopen_file("packed.qox.Z", fp, &ispipe), 1);
+    EXPECT_EQ(slurp(fp.get()), PACKED_TEXT);
+    CNclose_file(fp, ispipe);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Closing a pipe that still holds data (the reader stopped at an end line)
+// lets the command finish its output; it does not fail on a broken pipe.
+TEST_F(OpenFile, ClosingEarlyLetsTheCommandFinish)
+{
+    fs::copy_file(data_dir() / "long.qox.Z", "long.qox.Z");
+    std::unique_ptr<CNstream> fp;
+    int ispipe = 0;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(CNopen_file("long.qox.Z", fp, &ispipe), 1);
+    char line[100];
+    int lineno = 0;
+    ASSERT_EQ(CNread_header(fp.get(), &lineno, line, sizeof line), 1);
+    EXPECT_STREQ(line, "DATA=CURVE2D NAME=\"first\"\n");
+    EXPECT_EQ(fp->close(), 0);
+    CNclose_file(fp, ispipe);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(OpenFile, NameReachesTheCommandUntouched)
 {
     // Names a shell would act on; the file must be read under exactly this

@@ -22,11 +22,17 @@ const LineCase line_cases[] = {
     {" rectangle z2=-0.5", 1, "@ Rectangle x1=0 y1=0 z1=0 x2=0 y2=0 z2=-0.5 \n", ""},
     {" circle x1=0", 0, "", "Error! Unrecognized annotation \"circle\"\n"},
     {" Circle", 0, "", "Error! Unrecognized annotation \"circle\"\n"},
-    {" ", 0, "", ""},
+    // "@" alone or with only a comment: the type word is absent
+    {" ", 0, "", "Error! Unrecognized annotation \"\"\n"},
+    {" \n", 0, "", "Error! Unrecognized annotation \"\"\n"},
+    {" # only a comment", 0, "", "Error! Unrecognized annotation \"\"\n"},
     {"", 0, "", ""},
-    {" # only a comment", 0, "", ""},
     {" text x1=1 y1=1 label='Peak value'", 1,
      "@ Text x1=1 y1=1 z1=0 linelabel=\"Peak value\" \n", ""},
+    // labels are quoted so that they read back unchanged
+    {" text x1=1 label='say \"hi\"'", 1, "@ Text x1=1 y1=0 z1=0 linelabel='say \"hi\"' \n", ""},
+    {" text label=\"50\\# done\\\\\"", 1,
+     "@ Text x1=0 y1=0 z1=0 linelabel=\"50\\# done\\\\\" \n", ""},
     {" point x1=2 y1=3", 1, "@ Point x1=2 y1=3 z1=0 markertype=4 \n", ""},
     // Marker type 0 equals the default and is not written, so the line reads
     // back as a point with the point's own marker type 4.
@@ -42,6 +48,10 @@ const LineCase line_cases[] = {
      "   Options : *** lw        = 40 is greater than allowed value (32)!\n"
      "             *** lw        reset to 1\n"},
     {" arrow x1 = ", 0, "", "bad # arg: arrow [arg=value] [arg=value]...\n"},
+    // fields without a maximum saturate at the short range instead of wrapping
+    {" rect ft=2147483648 mt=40000 lt=32767 fc=65537", 1,
+     "@ Rectangle x1=0 y1=0 z1=0 x2=0 y2=0 z2=0 linetype=32767 markertype=32767 "
+     "filltype=32767 fillcolor=32767 \n", ""},
     {" point x1=1 # mt=7", 1, "@ Point x1=1 y1=0 z1=0 markertype=4 \n", ""},
 };
 

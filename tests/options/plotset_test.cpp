@@ -200,7 +200,9 @@ TEST(PlotsetWrite, ExactLines)
         {"fitpage=false", "% equalscale= TRUE\n% fitpage   = FALSE\n"},
         {"overlay=off", "% overlay   = FALSE\n"},
         {"xticks=60", "% xautorange= FALSE\n"},
-        {"xlabel='say \"hi\"'", "% xlabel    = \"say \"hi\"\"\n"},
+        // a label holding double quotes goes between single ones
+        {"xlabel='say \"hi\"'", "% xlabel    = 'say \"hi\"'\n"},
+        {"xlabel=\"50\\# done\"", "% xlabel    = \"50\\# done\"\n"},
         {"xscale=nan", "% xscale    = nan\n"},
         // everything, to check the order of the lines
         {"zmax=9 vymin=0.5 xmin=1 sidelabel=off overlay=off zscale=3 xscale=2.5 xyratio=0.5 "

@@ -485,7 +485,8 @@ TEST(ColumnBlock, NameLimits)
         EXPECT_EQ(std::string(q.datasets[0]->label.c_str()), row.label);
     }
 
-    // However long the option text, the x-column name stays within the limit.
+    // However long the option text, the x-column name stays within the limit:
+    // a word the line's cut would split is dropped whole.
     CNstring xcol;
     CNplotset_property pt;
     CNdataset_property dp;
@@ -495,9 +496,9 @@ TEST(ColumnBlock, NameLimits)
     std::string line = " xcol=" + std::string(1100, 'q');
     testing::internal::CaptureStderr();
     read_cl_options(line.c_str(), view.get(), &pt, &dp, &cp, &gp, xcol, 0);
-    testing::internal::GetCapturedStderr();
-    ASSERT_NE(xcol.c_str(), nullptr);
-    EXPECT_LE(std::strlen(xcol.c_str()), static_cast<std::size_t>(CN_COLUMN_NAME_MAX));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "   warning (line   0): line longer than 990 characters, its end is ignored\n");
+    EXPECT_TRUE(xcol.is_null());
 }
 
 TEST(ColumnBlock, VerboseNotes)

@@ -50,14 +50,52 @@ std::string out_of(const std::string &closing)
            closing + "Found " + (closing == format_error ? "0" : "1") + " datasets.\n";
 }
 
+// A block that makes a grid: its body, the grid and the warnings.
+struct GridCase {
+    const char *name;
+    std::string body;
+    Grid grid;
+    std::string err;
+};
+
+void expect_grids(const std::vector<GridCase> &cases)
+{
+    for (const GridCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto res = read_qox(std::string(head) + c.body);
+        ASSERT_EQ(res.datasets.size(), 1u) << res.out << res.err;
+        Grid g = grid_of(res.datasets[0].get());
+        EXPECT_EQ(g.x, c.grid.x);
+        EXPECT_EQ(g.y, c.grid.y);
+        EXPECT_EQ(g.z, c.grid.z);
+        EXPECT_EQ(res.err, c.err);
+        EXPECT_EQ(res.datasets[0]->datatype, CN_CONTOUR);
+        EXPECT_EQ(res.dataID, 1);
+    }
+}
+
+// A block that makes no dataset: its body and the warnings.
+struct FailCase {
+    const char *name;
+    std::string body;
+    std::string err;
+};
+
+void expect_no_dataset(const std::vector<FailCase> &cases)
+{
+    for (const FailCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto res = read_qox(std::string(head) + c.body);
+        EXPECT_TRUE(res.datasets.empty());
+        EXPECT_EQ(res.out, out_of(format_error));
+        EXPECT_EQ(res.err, c.err);
+        EXPECT_EQ(res.dataID, 0);
+    }
+}
+
 TEST(ContourBlock, GridsFromTextLines)
 {
-    struct Row {
-        const char *name;
-        std::string body;
-        Grid grid;
-        std::string err;
-    } rows[] = {
+    expect_grids({
         {"no limits", "% nx=3 ny=2\n1 2 3 4 5 6\n",
          {{0, 1.5, 3}, {0, 2}, {1, 2, 3, 4, 5, 6}},
          "   warning (line   3) RECTGRID: xmin and/or xmax has not been specified.\n"
@@ -93,19 +131,7 @@ TEST(ContourBlock, GridsFromTextLines)
          "   ******* Setting ymin=0 ymax=2\n"},
         {"counts truncated", "% nx=2.9 ny=1.2 xmin=0 xmax=1 ymin=0 ymax=1\n1 2\n",
          {{0, 1}, {0}, {1, 2}}, ""},
-    };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.name);
-        auto res = read_qox(std::string(head) + r.body);
-        ASSERT_EQ(res.datasets.size(), 1u) << res.out << res.err;
-        Grid g = grid_of(res.datasets[0].get());
-        EXPECT_EQ(g.x, r.grid.x);
-        EXPECT_EQ(g.y, r.grid.y);
-        EXPECT_EQ(g.z, r.grid.z);
-        EXPECT_EQ(res.err, r.err);
-        EXPECT_EQ(res.datasets[0]->datatype, CN_CONTOUR);
-        EXPECT_EQ(res.dataID, 1);
-    }
+    });
 }
 
 TEST(ContourBlock, ReadLineAndDatasetMade)
@@ -126,11 +152,7 @@ TEST(ContourBlock, ReadLineAndDatasetMade)
 
 TEST(ContourBlock, NoDataset)
 {
-    struct Row {
-        const char *name;
-        std::string body;
-        std::string err;
-    } rows[] = {
+    expect_no_dataset({
         // the values start only with a data line of their own
         {"nine numbers on one line", "% nx=3 ny=2 xgrid ymin=0 ymax=1\n0 10 20 1 2 3 4 5 6\n", ""},
         {"nx missing", "% ny=2\n1 2 3 4\n",
@@ -145,15 +167,7 @@ TEST(ContourBlock, NoDataset)
          "   warning (line   4) RECTGRID: No of array points is less than or equal to 0 : nx=-1\n"},
         {"binary short", "% nx=2 ny=2\n% binary\n" + bytes_of({1, 2, 3}).substr(0, 20),
          "   ***Binary read error of data array!\n"},
-    };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.name);
-        auto res = read_qox(std::string(head) + r.body);
-        EXPECT_TRUE(res.datasets.empty());
-        EXPECT_EQ(res.out, out_of(format_error));
-        EXPECT_EQ(res.err, r.err);
-        EXPECT_EQ(res.dataID, 0);
-    }
+    });
 }
 
 TEST(ContourBlock, ErrorStopsTheBlockButNotTheFile)
@@ -196,12 +210,7 @@ TEST(ContourBlock, TextAndBinaryMixed)
 
 TEST(ContourBlock, CountsChangedAfterTheArraysWereMade)
 {
-    struct Row {
-        const char *name;
-        std::string body;
-        Grid grid;
-        std::string err;
-    } rows[] = {
+    expect_grids({
         // the x array keeps its two places; the values take nx 4 x ny 2
         {"nx grows after x", "% nx=2 ny=2 xgrid ymin=0 ymax=1\n0 1\n% nx=4\n1 2 3 4 5 6 7 8\n",
          {{0, 1, 2, 3}, {0, 1}, {1, 2, 3, 4, 5, 6, 7, 8}},
@@ -221,27 +230,12 @@ TEST(ContourBlock, CountsChangedAfterTheArraysWereMade)
          {{0, 1}, {0, 1}, {1, 2, 0, 0}},
          "   warning (line   5) RECTGRID: Too few points! Need 2 x 2 points (Found 2)\n"
          "   ******* Assuming 0-values for the remaining grid points\n"},
-    };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.name);
-        auto res = read_qox(std::string(head) + r.body);
-        ASSERT_EQ(res.datasets.size(), 1u) << res.err;
-        Grid g = grid_of(res.datasets[0].get());
-        EXPECT_EQ(g.x, r.grid.x);
-        EXPECT_EQ(g.y, r.grid.y);
-        EXPECT_EQ(g.z, r.grid.z);
-        EXPECT_EQ(res.err, r.err);
-    }
+    });
 }
 
 TEST(ContourBlock, GridOptionsSwitchedInTheMiddle)
 {
-    struct Row {
-        const char *name;
-        std::string body;
-        Grid grid;
-        std::string err;
-    } rows[] = {
+    expect_grids({
         // coordinates switched on after the values began, none read: the
         // axis starts at 0 with interval 1
         {"xgrid on after the values, none read",
@@ -268,26 +262,12 @@ TEST(ContourBlock, GridOptionsSwitchedInTheMiddle)
         // a word that is no boolean leaves the option as it was
         {"bad boolean", "% nx=2 ny=1 xgrid ymin=0 ymax=1\n% xgrid=maybe\n3 4\n1 2\n",
          {{3, 4}, {0}, {1, 2}}, ""},
-    };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.name);
-        auto res = read_qox(std::string(head) + r.body);
-        ASSERT_EQ(res.datasets.size(), 1u) << res.err;
-        Grid g = grid_of(res.datasets[0].get());
-        EXPECT_EQ(g.x, r.grid.x);
-        EXPECT_EQ(g.y, r.grid.y);
-        EXPECT_EQ(g.z, r.grid.z);
-        EXPECT_EQ(res.err, r.err);
-    }
+    });
 }
 
 TEST(ContourBlock, AbsurdCountsCostNothing)
 {
-    struct Row {
-        const char *name;
-        std::string body;
-        std::string err;
-    } rows[] = {
+    expect_no_dataset({
         {"product over the array range", "% nx=1e9 ny=1e9\n1 2 3\n",
          "   warning (line   3) RECTGRID: No of grid points is greater than 2147483647\n"},
         {"product just over the int range", "% nx=65536 ny=32768\n1 2 3\n",
@@ -310,14 +290,7 @@ TEST(ContourBlock, AbsurdCountsCostNothing)
          "   ***Binary read error of data array!\n"},
         {"huge x coordinates", "% nx=2000000000 ny=1 xgrid\n1 2\n% binary\n" + bytes_of({1}),
          "   ***Binary read error of data array!\n"},
-    };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.name);
-        auto res = read_qox(std::string(head) + r.body);
-        EXPECT_TRUE(res.datasets.empty());
-        EXPECT_EQ(res.out, out_of(format_error));
-        EXPECT_EQ(res.err, r.err);
-    }
+    });
 }
 
 TEST(ContourBlock, ZeroFillWithinTheBound)
@@ -515,6 +488,17 @@ TEST(ReadGdOptions, VerboseEcho)
               "   Rectgrid: xgrid         = 1\n"
               "   Rectgrid: joincurve     = 2\n"
               "   Rectgrid: Binary        = ON\n");
+}
+
+TEST(ContourBlock, VerboseNamesEachArrayAsItStarts)
+{
+    auto r = read_qox(std::string(head) + "% nx=3 ny=2 xgrid ymin=0 ymax=1\n0 1 2\n% binary\n" +
+                          bytes_of({1, 2, 3, 4, 5, 6}),
+                      "dir/data.qox", 1);
+    ASSERT_EQ(r.datasets.size(), 1u);
+    EXPECT_NE(r.out.find("\n   Reading 3 x-values...line=3\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n   Reading 3 x 2 z-values...line=4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("   Rectgrid: Binary        = ON\n"), std::string::npos) << r.out;
 }
 
 } // namespace

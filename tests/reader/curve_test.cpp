@@ -40,8 +40,8 @@ TEST(CurveBlock, CurvesAndPointIds)
          "$ DATA=CURVE2D\n1 2 3 junk\n1-2\n", {{{1, 2, 0, 3}, {1, -2, 0, 0}}}},
         {"comments, continuations and CR endings", "$ DATA=CURVE2D\n 1 2 # c\n3 \\\n4\n5 6\r\n",
          {{{1, 2, 0, 0}, {3, 4, 0, 1}, {5, 6, 0, 2}}}},
-        {"a last line without newline is not read", "$ DATA=CURVE2D\n1 2\n3 4",
-         {{{1, 2, 0, 0}}}},
+        {"a last line without newline is read like any other", "$ DATA=CURVE2D\n1 2\n3 4",
+         {{{1, 2, 0, 0}, {3, 4, 0, 1}}}},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -54,20 +54,71 @@ TEST(CurveBlock, CurvesAndPointIds)
     }
 }
 
-// Lines up to 5118 characters are one line; a longer one is read in pieces,
-// and every piece is a line of its own.
-TEST(CurveBlock, LongLinesAreSplitAsTheLineReaderSplitsThem)
+// Lines up to 5118 characters are one line. A longer one is read no further
+// than its first piece: the rest never comes back as lines of its own.
+TEST(CurveBlock, LongLineKeepsItsFirstPieceOnly)
 {
-    std::string whole = "1 2" + std::string(5118 - 3, ' ') + "\n";
-    auto a = read_qox("$ DATA=CURVE2D\n" + whole + "3 4\n");
-    ASSERT_EQ(a.datasets.size(), 1u);
-    EXPECT_EQ(curves_of(a.datasets[0].get()), (Curves{{{1, 2, 0, 0}, {3, 4, 0, 1}}}));
+    const std::string head = "$ DATA=CURVE2D\n";
+    const std::string pad(5118 - 3, ' ');
+    struct Row {
+        const char *what;
+        std::string text;
+        Curves curves;
+        std::string err;
+    } rows[] = {
+        {"5118 characters fit", head + "1 2" + pad + "\n3 4\n",
+         {{{1, 2, 0, 0}, {3, 4, 0, 1}}}, ""},
+        {"one more character is dropped with the rest", head + "1 2" + pad + "5 6\n3 4\n",
+         {{{1, 2, 0, 0}, {3, 4, 0, 1}}},
+         "   warning (line   2): line longer than 5118 characters, its end is ignored\n"},
+        {"ten million characters are still one point", head + [] {
+             std::string s;
+             for (int i = 0; i < 5000000; ++i)
+                 s += "9 ";
+             return s;
+         }() + "\n",
+         {{{9, 9, 0, 9}}},
+         "   warning (line   2): line longer than 5118 characters, its end is ignored\n"},
+        // the rest is dropped before the piece is read: the messages name
+        // the last physical line of the long line
+        {"a continued long line", head + "1 2" + pad + "5 \\\n6\n7\n",
+         {{{1, 2, 0, 0}}},
+         "   warning (line   3): line longer than 5118 characters, its end is ignored\n"
+         "   warning (line   4) CURVE2D : need 2 items\n"},
+        {"no warning when only a comment was dropped",
+         head + "1 2 # " + std::string(6000, 'c') + "\n3 4\n", {{{1, 2, 0, 0}, {3, 4, 0, 1}}},
+         ""},
+        {"a blank first piece is a blank line", head + "1 2\n" + std::string(6000, ' ') +
+             "5 6\n3 4\n", {{{1, 2, 0, 0}}, {{3, 4, 0, 0}}}, ""},
+        {"an annotation line takes its first piece without a warning",
+         head + "@ point x1=1 y1=2" + std::string(6000, ' ') + "x1=5\n3 4\n",
+         {{{3, 4, 0, 0}}}, ""},
+        {"the last line of the input without its newline",
+         head + "1 2" + pad + "5 6 7 8", {{{1, 2, 0, 0}}},
+         "   warning (line   2): line longer than 5118 characters, its end is ignored\n"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        auto res = read_qox(r.text);
+        ASSERT_EQ(res.datasets.size(), 1u);
+        EXPECT_EQ(curves_of(res.datasets[0].get()), r.curves);
+        EXPECT_EQ(res.err, r.err);
+    }
+    auto ann = read_qox(head + "@ point x1=1 y1=2" + std::string(6000, ' ') + "x1=5\n3 4\n");
+    ASSERT_EQ(ann.datasets.size(), 1u);
+    ASSERT_NE(ann.datasets[0]->annothead, nullptr);
+    EXPECT_EQ(ann.datasets[0]->annothead->pt1.x, 1.0);
+}
 
-    std::string split = "1 2" + std::string(5118 - 3, ' ') + "5 6\n";
-    auto b = read_qox("$ DATA=CURVE2D\n" + split + "3 4\n");
-    ASSERT_EQ(b.datasets.size(), 1u);
-    EXPECT_EQ(curves_of(b.datasets[0].get()),
-              (Curves{{{1, 2, 0, 0}, {5, 6, 0, 1}, {3, 4, 0, 2}}}));
+// The binary arrays announced by a long option line start after its newline.
+TEST(CurveBlock, BinaryArraysFollowTheNewlineOfALongOptionLine)
+{
+    std::string option = "% npts=2 binary" + std::string(6000, ' ') + "lc=3\n";
+    auto r = read_qox("$ DATA=CURVE2D\n" + option + bytes_of({1, 2, 3, 4}) + "5 6\n");
+    EXPECT_EQ(r.err, "   warning (line   2): line longer than 990 characters, its end is ignored\n");
+    ASSERT_EQ(r.datasets.size(), 1u);
+    EXPECT_EQ(curves_of(r.datasets[0].get()), (Curves{{{1, 3, 0, 0}, {2, 4, 0, 1}, {5, 6, 0, 0}}}));
+    EXPECT_EQ(r.datasets[0]->curvehead->property.linecolor, 1);
 }
 
 // Many lines cross the stream's buffer boundaries; the same text with a
@@ -199,15 +250,47 @@ TEST(CurveBlock, OptionsReachTheirRecords)
               "bad # arg: datafile [arg=value] [arg=value]...\n");
 }
 
-TEST(CurveBlock, LongOptionLineIsCut)
+// An option line is cut to the 990 characters the tokenizer takes, never
+// inside a word, with one warning before the messages of its pairs.
+TEST(CurveBlock, LongOptionLineIsCutBetweenWords)
 {
-    // The label is cut where the tokenizer's buffer ends; the line is not refused.
-    std::string label(1500, 'a');
-    auto r = read_qox("$ DATA=CURVE2D\n% toplabel=" + label + "\n1 2\n");
-    ASSERT_EQ(r.datasets.size(), 1u);
-    ASSERT_FALSE(r.datasets[0]->plot_property.toplabel.is_null());
-    // "datafile " and "  toplabel=" (the "%" blanked) leave 979 characters
-    EXPECT_EQ(std::string(r.datasets[0]->plot_property.toplabel.c_str()).size(), 979u);
+    const std::string warn2 =
+        "   warning (line   2): line longer than 990 characters, its end is ignored\n";
+    // the "%" is blanked, so the text is the line; its newline does not count
+    auto padded = [](const std::string &tail, std::size_t size) {
+        return "%" + std::string(size - 1 - tail.size(), ' ') + tail;
+    };
+    struct Row {
+        const char *what;
+        std::string option;  // the second line of the block, without newline
+        double xmax;         // the plot range option, 0 when not given
+        int linecolor;
+        bool toplabel;
+        std::string err;
+    } rows[] = {
+        {"990 characters fit", padded("xmax=1000", 990), 1000, 1, false, ""},
+        {"a value cut by the limit is dropped with its word", padded("xmax=1000", 994), 0, 1,
+         false, warn2},
+        {"a word ending at the limit is kept", padded("lc=4", 990) + " xmax=7", 0, 4, false,
+         warn2},
+        {"options after a long label are lost, with the label",
+         "% toplabel=" + std::string(1500, 'a') + " linecolor=4", 0, 1, false, warn2},
+        {"the warning comes before the messages of the pairs",
+         "% bogus=1" + std::string(1000, ' ') + "lc=2", 0, 1, false,
+         warn2 + "   warning : Invalid option \"bogus=1\"\n"},
+        {"a long comment does not make the line long",
+         "% lc=5 toplabel=t # " + std::string(2000, 'c'), 0, 5, true, ""},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        auto res = read_qox("$ DATA=CURVE2D\n" + r.option + "\n1 2\n");
+        ASSERT_EQ(res.datasets.size(), 1u);
+        const CNdataset *ds = res.datasets[0].get();
+        EXPECT_EQ(res.err, r.err);
+        EXPECT_EQ((ds->plot_property.flag & CN_PS_VXMAX) ? ds->plot_property.vxmax : 0.0, r.xmax);
+        EXPECT_EQ(ds->curvehead->property.linecolor, r.linecolor);
+        EXPECT_EQ(!ds->plot_property.toplabel.is_null(), r.toplabel);
+    }
 }
 
 TEST(CurveBlock, Bounds)

@@ -114,7 +114,8 @@ TEST(QoxFile, VerboseNotesAMissingType)
 }
 
 // The header's arguments go through the tokenizer with the command word
-// "datafile"; a header line longer than its buffer is cut, not refused.
+// "datafile"; a header line longer than the tokenizer takes is cut between
+// words, with a warning naming the header line.
 TEST(QoxFile, HeaderLinesThroughTheTokenizer)
 {
     auto bad = read_qox("$ DATA=CURVE2D =x\n1 2\n");
@@ -122,11 +123,48 @@ TEST(QoxFile, HeaderLinesThroughTheTokenizer)
     ASSERT_EQ(bad.datasets.size(), 1u);   // no pairs at all: the default type
     EXPECT_STREQ(bad.datasets[0]->label.c_str(), "data.qox.0");
 
-    std::string longname(2000, 'n');
-    auto cut = read_qox("$ DATA=CURVE2D NAME=" + longname + "\n1 2\n");
-    ASSERT_EQ(cut.datasets.size(), 1u);
-    // "datafile " and "DATA=CURVE2D NAME=" leave 972 characters of the name
-    EXPECT_EQ(std::string(cut.datasets[0]->label.c_str()).size(), 972u);
+    const std::string warning =
+        "   warning (line %3d): line longer than 990 characters, its end is ignored\n";
+    auto warn = [&](int line) {
+        char buf[100];
+        std::snprintf(buf, sizeof buf, warning.c_str(), line);
+        return std::string(buf);
+    };
+    struct Row {
+        const char *what;
+        std::string text;
+        const char *label;
+        int datatype;
+        std::string err;
+    } rows[] = {
+        {"a name cut by the limit is dropped",
+         "$ DATA=CURVE2D NAME=" + std::string(2000, 'n') + "\n1 2\n", "data.qox.0", CN_CURVE2D,
+         warn(1)},
+        // the text after "$" is what counts: 11 + 968 + 11 characters
+        {"a header of exactly 990 characters keeps its name",
+         "$DATA=VECTOR" + std::string(968, ' ') + "NAME=abcdef\n0 0 0 1 1 1\n", "abcdef",
+         CN_VECTOR, ""},
+        {"one more character and the cut name is dropped",
+         "$DATA=VECTOR" + std::string(969, ' ') + "NAME=abcdef\n0 0 0 1 1 1\n", "data.qox.0",
+         CN_VECTOR, warn(1)},
+        // the first header line is longer than the line buffer as well: its
+        // end is dropped, never read as a data line
+        {"a header line beyond the line buffer", "# c\n$ DATA=VECTOR" +
+             std::string(6000, ' ') + "NAME=abcdef\n0 0 0 1 1 1\n", "data.qox.0", CN_VECTOR,
+         warn(2)},
+        {"a later header line names its own line",
+         "$ DATA=CURVE2D NAME=a\n1 2\n$ DATA=VECTOR" + std::string(6000, ' ') +
+             "NAME=abcdef\n0 0 0 1 1 1\n", "data.qox.1", CN_VECTOR, warn(3)},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        auto res = read_qox(r.text);
+        ASSERT_FALSE(res.datasets.empty());
+        const CNdataset *ds = res.datasets.back().get();
+        EXPECT_STREQ(ds->label.c_str(), r.label);
+        EXPECT_EQ(ds->datatype, r.datatype);
+        EXPECT_EQ(res.err, r.err);
+    }
 }
 
 TEST(QoxRead, FileAndPipeEntryPoints)

@@ -1,0 +1,272 @@
+// The index of piece ends against the reference walk of the piece list:
+// random grids, levels, layouts and log modes traced both ways, and random
+// piece lists whose ends sit on and around the edges of the index's cells,
+// give the same curves point for point and bit for bit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "contour/rectmesh.h"
+#include "contour/trace.h"
+#include "model/array.h"
+#include "model/line.h"
+#include "trace_helpers.h"
+
+namespace {
+
+using Rng = std::mt19937_64;
+
+int pick(Rng &rng, int n)
+{
+    return std::uniform_int_distribution<int>(0, n - 1)(rng);
+}
+
+double uniform(Rng &rng, double lo, double hi)
+{
+    return std::uniform_real_distribution<double>(lo, hi)(rng);
+}
+
+// Grid coordinates of one of several kinds; what names the kind.
+std::vector<double> coordinates(Rng &rng, int n, std::string &what)
+{
+    std::vector<double> c(n);
+    const int kind = pick(rng, 8);
+    const double h = static_cast<double>(n / 2);
+    for (int i = 0; i < n; ++i) {
+        switch (kind) {
+        case 0: c[i] = i; break;
+        case 1: c[i] = (i ? c[i - 1] : uniform(rng, -5, 5)) + uniform(rng, 0.1, 2); break;
+        // steps below 1e-30, through -0.0: different x that still pass the x test
+        case 2: c[i] = (i - h) * 1e-31; if (c[i] == 0) c[i] = -0.0; break;
+        case 3: c[i] = (n - i) * 0.7; break;
+        case 4: c[i] = std::pow(10.0, 3.0 * i / n); break;
+        case 5: c[i] = (i - h) * uniform(rng, 0.5, 1.5); break;
+        case 6: c[i] = (i - h) * 3e-20; break;
+        default: c[i] = (i + 1) * 1e150; break;
+        }
+    }
+    static const char *names[] = {"regular", "random steps", "steps of 1e-31", "descending",
+                                  "decades", "mixed signs", "steps of 3e-20", "1e150 apart"};
+    what += names[kind];
+    return c;
+}
+
+// Values of one of several kinds, with ties, plateaus and values on the levels.
+std::vector<double> values(Rng &rng, int nx, int ny, std::string &what)
+{
+    std::vector<double> v(static_cast<std::size_t>(nx) * ny);
+    const int kind = pick(rng, 7);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            double &t = v[i + j * nx];
+            switch (kind) {
+            case 0: t = uniform(rng, -1, 1); break;
+            case 1: t = pick(rng, 4); break;
+            case 2: t = std::sin(0.7 * i) * std::cos(0.5 * j); break;
+            case 3: t = (pick(rng, 5) - 2) * 1e-40; break;
+            case 4: t = std::pow(10.0, uniform(rng, -3, 3)); break;
+            case 5: t = pick(rng, 6) ? 1.0 : pick(rng, 3); break;
+            default: t = -std::pow(10.0, uniform(rng, -2, 2)); break;
+            }
+        }
+    static const char *names[] = {"uniform", "integers 0..3", "smooth", "tiny integers",
+                                  "positive decades", "plateau", "negative decades"};
+    what += names[kind];
+    return v;
+}
+
+// Levels drawn from the data itself, from its range and its midpoint.
+std::vector<double> levels_for(Rng &rng, const std::vector<double> &v)
+{
+    double lo = v[0], hi = v[0];
+    for (double t : v) {
+        if (t < lo) lo = t;
+        if (t > hi) hi = t;
+    }
+    std::vector<double> out;
+    const int n = 1 + pick(rng, 4);
+    for (int k = 0; k < n; ++k) {
+        switch (pick(rng, 3)) {
+        case 0: out.push_back(v[pick(rng, static_cast<int>(v.size()))]); break;
+        case 1: out.push_back(uniform(rng, lo, hi)); break;
+        default: out.push_back(0.5 * (lo + hi)); break;
+        }
+    }
+    return out;
+}
+
+double *owned_copy(const std::vector<double> &a)
+{
+    double *p = CNcreate_1D_double_array(static_cast<int>(a.size()));
+    for (std::size_t i = 0; i < a.size(); ++i) p[i] = a[i];
+    return p;
+}
+
+TEST(JoinIndexTest, RandomGridsGiveTheCurvesOfTheReferenceWalk)
+{
+    Rng rng(20240611);
+    int traced = 0, joined = 0, closed = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::string what = "round " + std::to_string(round) + ": x ";
+        const int nx = 2 + pick(rng, round % 10 == 0 ? 30 : 12);
+        const int ny = 2 + pick(rng, round % 10 == 0 ? 30 : 12);
+        ctest::Grid g;
+        g.x = coordinates(rng, nx, what);
+        what += ", y ";
+        g.y = coordinates(rng, ny, what);
+        what += ", values ";
+        g.v = values(rng, nx, ny, what);
+        const std::vector<double> levels = levels_for(rng, g.v);
+        const short logx = pick(rng, 3) == 0, logy = pick(rng, 3) == 0, logz = pick(rng, 3) == 0;
+        const bool chosen = pick(rng, 5) == 0;   // levels from the chooser instead
+
+        for (int layout = 0; layout < 5; ++layout) {
+            std::string row = what + ", layout " + std::to_string(layout);
+            ctest::Dataset ds;
+            if (layout < 2) {
+                ds = ctest::grid_dataset(g, layout == 0 ? ctest::RECTS : ctest::TRIAS);
+            } else {
+                const int ring = pick(rng, 3);
+                row += " ring " + std::to_string(ring);
+                ds.reset(CNget_rectilinear_contour_data("rand.qox", "rand", owned_copy(g.x),
+                                                        owned_copy(g.y), owned_copy(g.v), nx,
+                                                        ny, ring, layout - 2, 0));
+            }
+            ASSERT_TRUE(ds) << row;
+            if (chosen) {
+                ds->data_property.stepmethod = CN_STEP_COUNT;
+                ds->data_property.nsteps = 1 + pick(rng, 6);
+            } else {
+                ctest::set_levels(ds.get(), levels);
+            }
+            ds->data_property.logx = logx;
+            ds->data_property.logy = logy;
+            ds->data_property.logz = logz;
+            row += " log " + std::to_string(logx) + std::to_string(logy) + std::to_string(logz);
+            SCOPED_TRACE(row);
+
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            CNslice_contours(ds.get(), 0, CN_JOIN_LINEAR);
+            const std::string reference = ctest::exact_curves_text(ds.get());
+            const std::string ref_err = testing::internal::GetCapturedStderr();
+            const std::string ref_out = testing::internal::GetCapturedStdout();
+
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            CNslice_contours(ds.get(), 0);
+            const std::string indexed = ctest::exact_curves_text(ds.get());
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), ref_err);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), ref_out);
+            ASSERT_EQ(indexed, reference);
+
+            for (const CNcurve *C = ds->curvehead; C; C = C->next) {
+                ++traced;
+                const int n = CNcount_points(C->pointhead, C->pointtail);
+                if (n > 2) ++joined;
+                if (n > 3 && C->pointhead->x == C->pointtail->x &&
+                    C->pointhead->y == C->pointtail->y)
+                    ++closed;
+            }
+        }
+    }
+    // the comparison is only worth something when the join had work to do
+    EXPECT_GT(traced, 5000);
+    EXPECT_GT(joined, 1000);
+    EXPECT_GT(closed, 100);
+}
+
+// Values just below, on and just above the multiples of the powers of two
+// from 2^lo to 2^hi, with offsets in units of u: wherever an index puts the
+// edges of its cells in that range, ends fall on both sides of them.
+std::vector<double> around_edges(int lo, int hi, double u)
+{
+    std::vector<double> out = {0.0, -0.0};
+    for (int e = lo; e <= hi; ++e)
+        for (double k : {-3.0, -1.0, 1.0, 5.0})
+            for (double off : {0.0, -0.3, 0.3, -0.9, 0.9, -1.1, 1.1})
+                out.push_back(std::ldexp(k, e) + off * u);
+    return out;
+}
+
+// A piece end drawn from the pools.
+CNpoint end_from(Rng &rng, const std::vector<double> &xs, const std::vector<double> &ys)
+{
+    CNpoint p;
+    p.x = xs[pick(rng, static_cast<int>(xs.size()))];
+    p.y = ys[pick(rng, static_cast<int>(ys.size()))];
+    p.z = pick(rng, 20) ? 0.0 : (pick(rng, 2) ? -0.0 : 1e-30);
+    return p;
+}
+
+TEST(JoinIndexTest, PieceEndsAroundTheCellEdgesJoinAsTheWalkJoinsThem)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double deltas[] = {0.0, 1e-12, 1.0, 3e7, 1e200, nan};
+    Rng rng(7);
+    int joins = 0;
+    for (double delta : deltas) {
+        double tol = 1e-15 * delta * delta;
+        if (!(tol > 1e-50)) tol = 1e-50;
+        const double r = std::sqrt(tol);
+
+        // x: near 0 steps finer than 1e-30, and the edges of fine cells
+        std::vector<double> xs = around_edges(-100, -93, 1e-30);
+        for (double v : {1e-31, -1e-31, 9e-31, 1.1e-30, 0x1p-40, -0x1p-40, 1.0, 3.5, -2.0,
+                         1e-300, 5e-324, nan, inf, -inf})
+            xs.push_back(v);
+        xs.push_back(std::nextafter(0x1p-40, 0.0));
+        xs.push_back(std::nextafter(1.0, 2.0));
+        // y: the tolerance radius around cell edges a few powers of two above it
+        std::vector<double> ys;
+        if (std::isfinite(r)) {
+            const int e = std::ilogb(r);
+            ys = around_edges(e - 1, e + 8, r);
+            for (double big : {0x1p52, 0x1p53, 0x1p60})
+                for (double off : {0.0, 0.6, 1.0})
+                    ys.push_back(std::ldexp(big, e) + std::ldexp(off, e));
+        } else {
+            ys = {0.0, -0.0, 1.0, 1e300, -1e300};
+        }
+        for (double v : {nan, inf, -inf}) ys.push_back(v);
+
+        for (int round = 0; round < 300; ++round) {
+            SCOPED_TRACE(testing::Message() << "delta " << delta << " round " << round);
+            // a small set of points, so that many pieces meet at each
+            std::vector<double> px, py;
+            const int npoints = 4 + pick(rng, 30);
+            for (int k = 0; k < npoints; ++k) {
+                px.push_back(xs[pick(rng, static_cast<int>(xs.size()))]);
+                py.push_back(ys[pick(rng, static_cast<int>(ys.size()))]);
+            }
+            const int npieces = 1 + pick(rng, 120);
+            std::vector<std::pair<CNpoint, CNpoint>> pieces;
+            for (int k = 0; k < npieces; ++k)
+                pieces.emplace_back(end_from(rng, px, py), end_from(rng, px, py));
+
+            std::string text[2];
+            for (int join : {CN_JOIN_LINEAR, CN_JOIN_INDEXED}) {
+                CNline *lh = nullptr, *lt = nullptr;
+                for (auto &pc : pieces) CNinsert_line(lh, lt, &pc.first, &pc.second);
+                CNcurve *ch = nullptr, *ct = nullptr;
+                CNsort_lines(lh, lt, ch, ct, delta, "L", 3, 2, nullptr, join);
+                EXPECT_EQ(lh, nullptr);
+                EXPECT_EQ(lt, nullptr);
+                text[join] = ctest::exact_curves_text(ch);
+                if (join == CN_JOIN_INDEXED)
+                    for (const CNcurve *C = ch; C; C = C->next)
+                        joins += CNcount_points(C->pointhead, C->pointtail) - 2;
+                CNdelete_curve_list(ch, ct);
+            }
+            ASSERT_EQ(text[CN_JOIN_INDEXED], text[CN_JOIN_LINEAR]);
+        }
+    }
+    EXPECT_GT(joins, 10000);
+}
+
+} // namespace
