@@ -452,6 +452,7 @@ void draw_axes3d(picture &pic)
     const CNstring *names[3] = {&pp.xlabel, &pp.ylabel, &pp.zlabel};
     const char *fallback[3] = {"x", "y", "z"};
     out += "<g class=\"axes\" font-size=\"11\">\n";
+    std::vector<std::pair<double, double>> placed;
     for (int a = 0; a < 3; ++a) {
         const int end = 1 << a;
         const double dx = cx[end] - cx[0], dy = cy[end] - cy[0];
@@ -475,12 +476,19 @@ void draw_axes3d(picture &pic)
             line.lift();
             line.to(x, y);
             line.to(x + 4 * nx, y + 4 * ny);
-            number_text(labels, x + 16 * nx, y + 16 * ny + 4, "middle", v, scale);
+            // at the shared corner the labels of two axes would collide
+            const double lx = x + 16 * nx, ly = y + 16 * ny;
+            bool crowded = false;
+            for (const auto &p : placed)
+                if (std::fabs(p.first - lx) < 24.0 && std::fabs(p.second - ly) < 12.0) crowded = true;
+            if (crowded) continue;
+            placed.emplace_back(lx, ly);
+            number_text(labels, lx, ly + 4, "middle", v, scale);
         }
         if (line.end_data()) out += " fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
         out += labels;
         const char *name = has_text(*names[a]) ? names[a]->c_str() : fallback[a];
-        text_element(out, (cx[0] + cx[end]) / 2 + 34 * nx, (cy[0] + cy[end]) / 2 + 34 * ny + 4,
+        text_element(out, (cx[0] + cx[end]) / 2 + 40 * nx, (cy[0] + cy[end]) / 2 + 40 * ny + 4,
                      "middle", name, "font-size=\"12\"");
     }
     out += "</g>\n";
@@ -503,7 +511,9 @@ void draw_titles(picture &pic)
     if (has_text(pp.xlabel) && !pic.projected)
         text_element(out, mid, pic.T + pic.H + 40, "middle", pp.xlabel.c_str());
     if (has_text(pp.ylabel) && !pic.projected) {
-        out += "<text x=\"0\" y=\"0\" text-anchor=\"middle\" transform=\"translate(20,";
+        out += "<text x=\"0\" y=\"0\" text-anchor=\"middle\" transform=\"translate(";
+        CNappend_svg_coord(out, std::max(20.0, pic.L - 58.0));
+        out += ',';
         CNappend_svg_coord(out, pic.T + pic.H / 2.0);
         out += ") rotate(-90)\">";
         CNappend_xml_text(out, pp.ylabel.c_str());
@@ -801,7 +811,7 @@ void draw_grid4d(picture &pic)
     };
     double lo = g->tmin, hi = g->tmax;
     if (!(lo < hi)) { lo = std::min(lo, hi) - 0.5; hi = lo + 1.0; }
-    pic.out += "<g class=\"cells\" stroke=\"none\">\n";
+    pic.out += "<g class=\"cells\" stroke=\"none\" shape-rendering=\"crispEdges\">\n";
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
             const double x0 = pic.px(edge(x, nx, i, -1)), x1 = pic.px(edge(x, nx, i, 1));
