@@ -685,7 +685,10 @@ void fill_cell(picture &pic, const CNnode *const *nodes, int n, double lo, doubl
     for (int i = 0; i < n; ++i) p.to(pic.px(node_x(nodes[i])), pic.py(node_y(nodes[i])));
     p.close();
     if (!p.end_data()) return;
+    // the cell's own colour round its edge closes the seams that
+    // antialiasing leaves between neighbours
     attr(pic.out, "fill", color);
+    attr(pic.out, "stroke", color);
     pic.out += "/>\n";
 }
 
@@ -695,7 +698,7 @@ void draw_cell_fill(picture &pic)
 {
     double lo, hi;
     value_range(pic.ds, lo, hi);
-    pic.out += "<g class=\"fill\" stroke=\"none\">\n";
+    pic.out += "<g class=\"fill\" stroke-width=\"0.5\" stroke-linejoin=\"round\">\n";
     for (const CNrect *r = pic.ds.recthead; r; r = r->next) {
         const CNnode *n[4] = {r->node1, r->node2, r->node3, r->node4};
         fill_cell(pic, n, 4, lo, hi);
