@@ -15,7 +15,7 @@ file(REMOVE_RECURSE ${SCRATCH})
 
 run("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
-foreach(f bin/qox2qox bin/zentra2qox bin/morvik2qox lib/libplotdata.a
+foreach(f bin/qox2qox bin/zentra2qox bin/morvik2qox bin/qox2svg lib/libplotdata.a
           include/plotdata/reader/kelvaro.h include/plotdata/model/dataset.h
           lib/cmake/plotdata/plotdataConfig.cmake
           lib/cmake/plotdata/plotdataConfigVersion.cmake
