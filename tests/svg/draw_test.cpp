@@ -150,6 +150,35 @@ TEST(SvgDraw, ContourCurvesMeshAndLevelLabels)
     EXPECT_EQ(occurrences(svg.substr(svg.find("class=\"fill\"")), "z\" fill=\"#"), 16);
 }
 
+TEST(SvgDraw, TriangleDataOutlinedByItsOuterEdges)
+{
+    // two triangles of a unit square that share its diagonal, as polygon
+    // data gives them
+    CNpoint *ph = nullptr, *pt = nullptr;
+    CNnode *nh = nullptr, *nt = nullptr;
+    CNtria *th = nullptr, *tt = nullptr;
+    const double corners[4][3] = {{0, 0, 0}, {1, 0, 1}, {1, 1, 2}, {0, 1, 1}};
+    CNnode *n[4];
+    for (int i = 0; i < 4; ++i) {
+        CNpoint *p = CNinsert_tailpoint(ph, pt, corners[i][0], corners[i][1], corners[i][2], i);
+        n[i] = CNinsert_tailnode(nh, nt, p, corners[i][2], i);
+    }
+    CNinsert_tria(th, tt, n[0], n[1], n[2], 0, 0);
+    CNinsert_tria(th, tt, n[0], n[2], n[3], 0, 1);
+    dataset_ptr ds(CNget_triangular_contour_data("s.qox", "square", 0, 1, 0, 1, 0, 2, th, tt, 0));
+    ASSERT_TRUE(ds);
+    ds->pointhead = ph; ds->pointtail = pt;
+    ds->nodehead = nh; ds->nodetail = nt;
+    CNslice_contours(ds.get(), 0);
+    ASSERT_GT(CNcount_curves(ds->curvehead, ds->curvetail), 0);
+
+    const std::string svg = draw(ds.get());
+    ASSERT_EQ(xml_check(svg).error, "");
+    // the four sides, not the shared diagonal
+    EXPECT_EQ(occurrences(path_after(svg, "class=\"data\""), "M"), 4);
+    EXPECT_NE(svg.find("class=\"boundary\""), std::string::npos);
+}
+
 TEST(SvgDraw, VectorsAreArrowsScaledByTheDataset)
 {
     dataset_ptr ds = make(CN_VECTOR, 0, 1, 0, 1);
