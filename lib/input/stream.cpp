@@ -364,11 +364,18 @@ int spawn_decompressor(const Decompressor &d, const char *filename, pid_t *child
     rc = posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     std::string prog(d.program);
     std::string opt(d.option);
+    std::string options_end("--");
     std::string name(filename);
-    char *argv[] = {prog.data(), opt.data(), name.data(), nullptr};
+    // the newer commands are told where their options end, so that a name
+    // starting with '-' is still read as a name
+    std::vector<char *> argv{prog.data(), opt.data()};
+    if (!d.classic)
+        argv.push_back(options_end.data());
+    argv.push_back(name.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
     if (rc == 0)
-        rc = posix_spawnp(&pid, prog.c_str(), &actions, nullptr, argv, environ);
+        rc = posix_spawnp(&pid, prog.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (rc != 0) {
