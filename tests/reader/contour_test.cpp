@@ -385,7 +385,8 @@ TEST(ContourBlock, JoincurvePutsARingAroundTheMesh)
 TEST(ContourBlock, LayoutsTraceTheSameLevels)
 {
     std::string body = "% nx=3 ny=3 xmin=0 xmax=2 ymin=0 ymax=2\n0 1 2 1 2 3 2 3 4\n";
-    auto levels = [&](const char *interp) {
+    // the selected levels and the levels the traced curves lie on
+    auto levels = [&](const char *interp, std::set<double> &traced) {
         auto r = read_qox(std::string(head) + "% interp=" + interp + "\n" + body);
         std::vector<double> v;
         EXPECT_EQ(r.datasets.size(), 1u);
@@ -393,12 +394,17 @@ TEST(ContourBlock, LayoutsTraceTheSameLevels)
             return v;
         for (const CNcontstep *s = r.datasets[0]->cstephead; s; s = s->next)
             v.push_back(s->value);
-        EXPECT_NE(r.datasets[0]->curvehead, nullptr);
+        for (const CNcurve *C = r.datasets[0]->curvehead; C; C = C->next)
+            for (const CNpoint *P = C->pointhead; P; P = P->next)
+                traced.insert(P->z);
         return v;
     };
-    std::vector<double> rect = levels("0");
+    std::set<double> rect_traced, tria_traced;
+    std::vector<double> rect = levels("0", rect_traced);
     EXPECT_FALSE(rect.empty());
-    EXPECT_EQ(levels("1"), rect);
+    EXPECT_FALSE(rect_traced.empty());
+    EXPECT_EQ(levels("1", tria_traced), rect);
+    EXPECT_EQ(tria_traced, rect_traced);
 }
 
 TEST(ReadGdOptions, TakesItsKeywordsAndPassesTheRest)
