@@ -3,6 +3,7 @@
 // IDs, messages, the aspect correction and the progress lines.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -216,6 +217,37 @@ TEST(TriangulatePolygon, UnitSquareCopiesNodesAndCounterClockwiseTriangles)
         EXPECT_GT(area2(T), 0.0);
     }
     EXPECT_EQ(g.triaID, 9);
+}
+
+TEST(TriangulatePolygon, TakesThePointsFromHeadToTail)
+{
+    Polygon g;
+    g.add(0, 0, 0, 1);
+    g.add(1, 0, 0, 2);
+    g.add(0, 1, 0, 3);
+    g.add(1, 1, 0, 4);
+    CNpoint *tail = g.intail;
+    g.add(0, 0, 0, 5);   // past the tail given: not a duplicate of point 1
+    CNtriangulate_polygon(g.inhead, tail, g.phead, g.ptail, g.nhead, g.ntail, g.thead, g.ttail,
+                          &g.triaID);
+    EXPECT_EQ(CNcount_points(g.phead, g.ptail), 4);
+    EXPECT_EQ(g.ptail->ID, 4);
+    EXPECT_EQ(CNcount_trias(g.thead, g.ttail), 2);
+}
+
+TEST(TriangulatePolygon, TriangleCounterStopsAtTheLargestInt)
+{
+    Polygon g;
+    g.add(0, 0, 0, 1);
+    g.add(1, 0, 0, 2);
+    g.add(0, 1, 0, 3);
+    g.add(1, 1, 0, 4);
+    g.triaID = INT_MAX - 1;
+    g.run();
+    ASSERT_EQ(CNcount_trias(g.thead, g.ttail), 2);
+    EXPECT_EQ(g.thead->ID, INT_MAX - 1);
+    EXPECT_EQ(g.ttail->ID, INT_MAX);
+    EXPECT_EQ(g.triaID, INT_MAX);
 }
 
 TEST(TriangulatePolygon, FailuresAppendNothing)
