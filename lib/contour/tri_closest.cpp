@@ -8,6 +8,13 @@
 #include <utility>
 #include <vector>
 
+// Fused multiply-adds would move the ties of the squared distances.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 namespace {
 
 // The squared distance of the published scan, always with i < j.
