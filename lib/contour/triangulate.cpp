@@ -12,12 +12,14 @@
 //   - border segments by point: the border is a ring linked through its
 //     points, each point starting at most one segment, so rotating the
 //     list is moving its head;
-//   - the visible chain: while the border is exactly convex (checked with
-//     exact orientation signs), only the segments that have the new point
-//     strictly on their outer side can be visible, and those form one run
-//     that is found from the segment the ray from an inner point towards
-//     the new point leaves through. Otherwise the whole border is scanned
-//     as published.
+//   - the visible chain: while the border is exactly convex (kept count of
+//     with exact orientation signs), only the segments that have the new
+//     point strictly on their outer side can be visible, and those form one
+//     run, found from the segment through which the ray from an inner point
+//     towards the new point leaves. A border vertex that turns the other
+//     way, which only the tolerances of the published tests can make, sends
+//     each point to the published scan of the whole border until that
+//     vertex is covered.
 #include "contour/triangulate.h"
 
 #include <algorithm>
