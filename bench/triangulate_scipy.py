@@ -10,7 +10,6 @@ triangulate_bench --write-points. Exits 1 when the triangulation takes more
 than twice scipy's time on some size.
 """
 import json
-import statistics
 import sys
 import time
 
@@ -39,7 +38,8 @@ def scipy_ms(points, runs):
         start = time.perf_counter()
         tri = Delaunay(points)
         samples.append((time.perf_counter() - start) * 1e3)
-    return statistics.median(samples), len(tri.simplices)
+    # the best of the runs: the comparison favours scipy
+    return min(samples), len(tri.simplices)
 
 
 def main(argv):
