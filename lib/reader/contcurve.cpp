@@ -19,8 +19,8 @@
 
 namespace {
 
+// the type name of the polygon reader's messages
 constexpr const char *contcurve_type = "CONTCURVE";
-constexpr const char *contcurve_label = "CONTCURV";
 
 // The mesh made from the polygons; whatever is not handed to a dataset is
 // freed with it. Triangles go first: they refer to the nodes, the nodes to
@@ -103,7 +103,7 @@ int CNqox_read_contcurve_data(CNdataset *&dataset, int *dataID, const char *dnam
                               const char *filename, CNstream *fp, int *lineno, std::string &header,
                               int verbose)
 {
-    std::printf("\n   Reading %s data...(line %d)\n", contcurve_type, *lineno);
+    std::printf("\n   Reading CONTCURVE data...(line %d)\n", *lineno);
     dataset = nullptr;
 
     // The view, plot-set and dataset options, annotations and contour steps
@@ -157,9 +157,9 @@ int CNqox_read_contcurve_data(CNdataset *&dataset, int *dataID, const char *dnam
     }
 
     if (ds)
-        std::printf("   %8s : Read %d triangles\n", contcurve_label, mesh.triaID);
+        std::printf("   CONTCURV : Read %d triangles\n", mesh.triaID);
     else
-        std::printf("   %8s : Format error - couldn't read data!\n", contcurve_label);
+        std::printf("   CONTCURV : Format error - couldn't read data!\n");
     dataset = ds;
     return status == 1 ? 1 : -1;
 }
