@@ -523,15 +523,38 @@ void Mesh::finish(int &nt, std::vector<int> &ipt, int &nl, std::vector<int> &ipl
     }
 }
 
-int run_idtang(int n, const double *x, const double *y, int &nt, std::vector<int> &ipt,
+int run_idtang(int n, const double *xd, const double *yd, int &nt, std::vector<int> &ipt,
                int &nl, std::vector<int> &ipl, const cntri::Options &options,
                cntri::Stats *stats)
 {
+    double largest = 0.0;
     for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) {
+        if (!std::isfinite(xd[i]) || !std::isfinite(yd[i])) {
             std::fputs("   ***Error - an input data point is not finite\n", stderr);
             return 0;
         }
+        largest = std::max({largest, std::fabs(xd[i]), std::fabs(yd[i])});
+    }
+
+    // The tests square products of coordinate differences, which leave the
+    // range of doubles for coordinates beyond about 2^256 (or below 2^-256):
+    // a NaN side would leave a triangle clockwise. Each test compares
+    // quantities of equal degree, and scaling by a power of two is exact,
+    // so points far out of range are brought near 1 first; the result is
+    // that of the points as given wherever their own arithmetic holds.
+    std::vector<double> xs, ys;
+    const double *x = xd, *y = yd;
+    if (largest > 0x1p200 || (largest > 0.0 && largest < 0x1p-200)) {
+        int e = 0;
+        std::frexp(largest, &e);
+        xs.resize(static_cast<std::size_t>(n));
+        ys.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            xs[i] = std::ldexp(xd[i], -e);
+            ys[i] = std::ldexp(yd[i], -e);
+        }
+        x = xs.data();
+        y = ys.data();
     }
 
     int a = 0, b = 1;

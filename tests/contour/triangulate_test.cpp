@@ -94,6 +94,25 @@ TEST(Idtang, WorkedExamplesTriangleByTriangle)
     }
 }
 
+// Every test of the triangulation compares quantities of equal degree in
+// the coordinates, so scaling all points by a power of two must not change
+// the result, even where squared products of differences would leave the
+// range of doubles (from about 2^256 up, and 2^-256 down).
+TEST(Idtang, PowerOfTwoScaleLeavesTheResultAlone)
+{
+    for (int e : {-700, -300, 300, 520, 900}) {
+        SCOPED_TRACE(e);
+        Pts p;
+        for (int i = 0; i < 30; ++i) p.add(std::ldexp(TTIDBS_X[i], e), std::ldexp(TTIDBS_Y[i], e));
+        for (bool full_scan : {false, true}) {
+            tritest::Run r = tritest::run_triangulate(p, cntri::Options{full_scan});
+            ASSERT_EQ(r.status, 1) << r.err;
+            EXPECT_EQ(tritest::triangles_text(r.ipt), worked[5].triangles);
+            EXPECT_EQ(tritest::border_text(r.ipl), worked[5].border);
+        }
+    }
+}
+
 TEST(Idtang, PlainEntryPointGivesTheSameResult)
 {
     Pts p;
