@@ -536,22 +536,28 @@ int run_idtang(int n, const double *xd, const double *yd, int &nt, std::vector<i
         largest = std::max({largest, std::fabs(xd[i]), std::fabs(yd[i])});
     }
 
-    // The tests square products of coordinate differences, which leave the
-    // range of doubles for coordinates beyond about 2^256 (or below 2^-256):
-    // a NaN side would leave a triangle clockwise. Each test compares
-    // quantities of equal degree, and scaling by a power of two is exact,
-    // so points far out of range are brought near 1 first; the result is
-    // that of the points as given wherever their own arithmetic holds.
+    // The exchange test squares products of coordinate differences: up to
+    // 64 m^4 for coordinates of magnitude up to m, which overflows from
+    // m = 2^254 on (a NaN side then leaves triangles clockwise), and tiny
+    // points underflow. Each test compares quantities of equal degree and
+    // scaling by a power of two is exact, so larger points are scaled down
+    // to just below 2^254, and points all below 2^-200 are scaled up to
+    // below 1, which cannot overflow and only takes underflows away. All
+    // other points are taken as given.
     std::vector<double> xs, ys;
     const double *x = xd, *y = yd;
-    if (largest > 0x1p200 || (largest > 0.0 && largest < 0x1p-200)) {
+    int shift = 0;
+    if (largest >= 0x1p254 || (largest > 0.0 && largest < 0x1p-200)) {
         int e = 0;
-        std::frexp(largest, &e);
+        std::frexp(largest, &e);   // largest < 2^e
+        shift = largest >= 0x1p254 ? 254 - e : -e;
+    }
+    if (shift != 0) {
         xs.resize(static_cast<std::size_t>(n));
         ys.resize(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
-            xs[i] = std::ldexp(xd[i], -e);
-            ys[i] = std::ldexp(yd[i], -e);
+            xs[i] = std::ldexp(xd[i], shift);
+            ys[i] = std::ldexp(yd[i], shift);
         }
         x = xs.data();
         y = ys.data();

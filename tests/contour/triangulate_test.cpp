@@ -113,6 +113,26 @@ TEST(Idtang, PowerOfTwoScaleLeavesTheResultAlone)
     }
 }
 
+// Below 2^254 nothing the tests compute can overflow: points with features
+// far smaller than their largest coordinate are triangulated as given.
+TEST(Idtang, PointsThatCannotOverflowAreTakenAsGiven)
+{
+    const double big = std::ldexp(1.0, 250), tiny = 1e-100;
+    const std::vector<std::pair<double, double>> sets[] = {
+        {{0, 0}, {tiny, 0}, {0, tiny}, {big, big}},
+        {{big, 0}, {big + std::ldexp(1.0, 200), 0}, {big, std::ldexp(1.0, 200)}, {tiny, tiny}, {0, 0}},
+    };
+    for (const auto &set : sets) {
+        Pts p;
+        for (auto [x, y] : set) p.add(x, y);
+        reftri::Result ref = reftri::published_idtang(p.n(), p.x.data(), p.y.data());
+        tritest::Run r = tritest::run_triangulate(p);
+        ASSERT_EQ(tritest::failure_kind(r), ref.failure) << p.n() << " points";
+        EXPECT_EQ(r.ipt, ref.ipt);
+        EXPECT_EQ(r.ipl, ref.ipl);
+    }
+}
+
 TEST(Idtang, PlainEntryPointGivesTheSameResult)
 {
     Pts p;
