@@ -538,8 +538,9 @@ int run_idtang(int n, const double *xd, const double *yd, int &nt, std::vector<i
 
     // The exchange test squares products of coordinate differences: up to
     // 64 m^4 for coordinates of magnitude up to m, which overflows from
-    // m = 2^254 on (a NaN side then leaves triangles clockwise), and tiny
-    // points underflow. Each test compares quantities of equal degree and
+    // m = 2^254 on and stops all exchanges; from about 2^511 on the
+    // orientation sign itself turns NaN and leaves triangles clockwise. Tiny
+    // points underflow likewise. Each test compares quantities of equal degree and
     // scaling by a power of two is exact, so larger points are scaled down
     // to just below 2^254, and points all below 2^-200 are scaled up to
     // below 1, which cannot overflow and only takes underflows away. All
