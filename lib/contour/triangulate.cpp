@@ -523,15 +523,45 @@ void Mesh::finish(int &nt, std::vector<int> &ipt, int &nl, std::vector<int> &ipl
     }
 }
 
-int run_idtang(int n, const double *x, const double *y, int &nt, std::vector<int> &ipt,
+int run_idtang(int n, const double *xd, const double *yd, int &nt, std::vector<int> &ipt,
                int &nl, std::vector<int> &ipl, const cntri::Options &options,
                cntri::Stats *stats)
 {
+    double largest = 0.0;
     for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) {
+        if (!std::isfinite(xd[i]) || !std::isfinite(yd[i])) {
             std::fputs("   ***Error - an input data point is not finite\n", stderr);
             return 0;
         }
+        largest = std::max({largest, std::fabs(xd[i]), std::fabs(yd[i])});
+    }
+
+    // The exchange test squares products of coordinate differences: up to
+    // 64 m^4 for coordinates of magnitude up to m, which overflows from
+    // m = 2^254 on and stops all exchanges; from about 2^511 on the
+    // orientation sign itself turns NaN and leaves triangles clockwise. Tiny
+    // points underflow likewise. Each test compares quantities of equal degree and
+    // scaling by a power of two is exact, so larger points are scaled down
+    // to just below 2^254, and points all below 2^-200 are scaled up to
+    // below 1, which cannot overflow and only takes underflows away. All
+    // other points are taken as given.
+    std::vector<double> xs, ys;
+    const double *x = xd, *y = yd;
+    int shift = 0;
+    if (largest >= 0x1p254 || (largest > 0.0 && largest < 0x1p-200)) {
+        int e = 0;
+        std::frexp(largest, &e);   // largest < 2^e
+        shift = largest >= 0x1p254 ? 254 - e : -e;
+    }
+    if (shift != 0) {
+        xs.resize(static_cast<std::size_t>(n));
+        ys.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            xs[i] = std::ldexp(xd[i], shift);
+            ys[i] = std::ldexp(yd[i], shift);
+        }
+        x = xs.data();
+        y = ys.data();
     }
 
     int a = 0, b = 1;

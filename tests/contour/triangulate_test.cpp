@@ -94,6 +94,45 @@ TEST(Idtang, WorkedExamplesTriangleByTriangle)
     }
 }
 
+// Every test of the triangulation compares quantities of equal degree in
+// the coordinates, so scaling all points by a power of two must not change
+// the result, even where squared products of differences would leave the
+// range of doubles (from about 2^256 up, and 2^-256 down).
+TEST(Idtang, PowerOfTwoScaleLeavesTheResultAlone)
+{
+    for (int e : {-700, -300, 300, 520, 900}) {
+        SCOPED_TRACE(e);
+        Pts p;
+        for (int i = 0; i < 30; ++i) p.add(std::ldexp(TTIDBS_X[i], e), std::ldexp(TTIDBS_Y[i], e));
+        for (bool full_scan : {false, true}) {
+            tritest::Run r = tritest::run_triangulate(p, cntri::Options{full_scan});
+            ASSERT_EQ(r.status, 1) << r.err;
+            EXPECT_EQ(tritest::triangles_text(r.ipt), worked[5].triangles);
+            EXPECT_EQ(tritest::border_text(r.ipl), worked[5].border);
+        }
+    }
+}
+
+// Below 2^254 nothing the tests compute can overflow: points with features
+// far smaller than their largest coordinate are triangulated as given.
+TEST(Idtang, PointsThatCannotOverflowAreTakenAsGiven)
+{
+    const double big = std::ldexp(1.0, 250), tiny = 1e-100;
+    const std::vector<std::pair<double, double>> sets[] = {
+        {{0, 0}, {tiny, 0}, {0, tiny}, {big, big}},
+        {{big, 0}, {big + std::ldexp(1.0, 200), 0}, {big, std::ldexp(1.0, 200)}, {tiny, tiny}, {0, 0}},
+    };
+    for (const auto &set : sets) {
+        Pts p;
+        for (auto [x, y] : set) p.add(x, y);
+        reftri::Result ref = reftri::published_idtang(p.n(), p.x.data(), p.y.data());
+        tritest::Run r = tritest::run_triangulate(p);
+        ASSERT_EQ(tritest::failure_kind(r), ref.failure) << p.n() << " points";
+        EXPECT_EQ(r.ipt, ref.ipt);
+        EXPECT_EQ(r.ipl, ref.ipl);
+    }
+}
+
 TEST(Idtang, PlainEntryPointGivesTheSameResult)
 {
     Pts p;
