@@ -51,9 +51,8 @@ constexpr Decompressor DECOMPRESSORS[] = {
 
 // The kind whose ending closes filename (case-sensitive, with at least one
 // character in front of it), or null for a plain file.
-const Decompressor *decompressor_for(const char *filename)
+const Decompressor *decompressor_for(std::string_view name)
 {
-    std::string_view name(filename);
     for (const Decompressor &d : DECOMPRESSORS) {
         std::string_view ending(d.ending);
         if (name.size() > ending.size() && name.ends_with(ending))
@@ -558,6 +557,12 @@ int CNstream::close()
 }
 
 // --- opening and closing ----------------------------------------------------
+
+std::string_view CNcompressed_ending(std::string_view filename)
+{
+    const Decompressor *d = decompressor_for(filename);
+    return d ? std::string_view(d->ending) : std::string_view();
+}
 
 int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe)
 {

@@ -90,6 +90,10 @@ private:
 // Returns 1 and sets fp and ispipe when the stream is usable, 0 (with a
 // message) otherwise, also when the command cannot be started.
 int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe);
+// The ending of filename that makes CNopen_file read it through a
+// decompression command (".Z", ".gz", ".bz2", ".xz" or ".zst", exactly, after
+// at least one character), or an empty view for a plain file.
+std::string_view CNcompressed_ending(std::string_view filename);
 // Closes what CNopen_file opened, waiting for the decompression command;
 // warns when that command failed, as the data read may then be incomplete.
 void CNclose_file(std::unique_ptr<CNstream> &fp, int ispipe);

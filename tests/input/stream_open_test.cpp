@@ -101,6 +101,23 @@ TEST_F(OpenFile, PlainFilesByName)
     }
 }
 
+TEST(CompressedEnding, IsTheEndingThatSelectsADecompressionCommand)
+{
+    const struct {
+        const char *name;
+        const char *ending;
+    } cases[] = {
+        {"run.qox.Z", ".Z"},         {"run.qox.gz", ".gz"},   {"run.qox.bz2", ".bz2"},
+        {"run.qox.xz", ".xz"},       {"run.qox.zst", ".zst"}, {"dir.gz/run.qox", ""},
+        {"a.gz", ".gz"},             {"x.gz.Z", ".Z"},        {"run.qox", ""},
+        {".gz", ""},                 {".Z", ""},              {"a.GZ", ""},
+        {"b.gzip", ""},              {"c.zst.txt", ""},       {"d.Xz", ""},
+        {"e.bz", ""},                {"f.tgz", ""},           {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CNcompressed_ending(c.name), c.ending) << "name \"" << c.name << '"';
+}
+
 TEST_F(OpenFile, PackedFileThroughThePipe)
 {
     fs::copy_file(data_dir() / "packed.qox.Z", "packed.qox.Z");
