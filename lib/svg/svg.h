@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 struct CNdataset;
 
@@ -22,3 +23,12 @@ constexpr int CN_SVG_HEIGHT = 480;
 // value, with the contour curves of that plane at the dataset's levels.
 // Filled contour styles colour each mesh cell by its mean value.
 void CNdraw_dataset_svg(std::string &out, const CNdataset *ds);
+
+// The picture name made from an input file name: its last component without
+// the compressed ending the input layer reads it through (".Z", ".gz", ...)
+// and then without its last extension, followed by ".svg" ("data/run.qox.gz"
+// gives "run.svg"); "plot.svg" when nothing would be left.
+std::string CNsvg_default_name(std::string_view input);
+// The name of picture k (from 1) of several: "-k" before a final ".svg" of
+// name, else at its end.
+std::string CNsvg_numbered_name(std::string_view name, int k);
