@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "contour/rectmesh.h"
@@ -730,7 +730,9 @@ void draw_mesh(picture &pic)
 }
 
 // The outline of the data: the grid's rectangle, or the triangle edges
-// that belong to one triangle only.
+// that belong to one triangle only. Edges are matched by the places of their
+// ends, not by their nodes: polygons are triangulated on copies of their
+// corners, so two polygons that meet share no node.
 void draw_boundary(picture &pic)
 {
     const CNdataset &ds = pic.ds;
@@ -743,27 +745,29 @@ void draw_boundary(picture &pic)
         b.to(pic.px(g.xmin), pic.py(g.ymax));
         b.close();
     } else {
-        struct edge { const CNnode *a, *b; };
+        using place = std::pair<double, double>;
+        using edge = std::pair<place, place>;
         std::vector<edge> edges;
         for (const CNtria *t = ds.triahead; t; t = t->next) {
             const CNnode *n[3] = {t->node1, t->node2, t->node3};
             for (int i = 0; i < 3; ++i) {
-                const CNnode *a = n[i], *c = n[(i + 1) % 3];
-                if (std::less<const CNnode *>()(c, a)) std::swap(a, c);
+                place a{node_x(n[i]), node_y(n[i])};
+                place c{node_x(n[(i + 1) % 3]), node_y(n[(i + 1) % 3])};
+                // an end that is nowhere cannot be drawn, nor ordered
+                if (!std::isfinite(a.first) || !std::isfinite(a.second) ||
+                    !std::isfinite(c.first) || !std::isfinite(c.second))
+                    continue;
+                if (c < a) std::swap(a, c);
                 edges.push_back({a, c});
             }
         }
-        const auto before = [](const edge &x, const edge &y) {
-            std::less<const CNnode *> lt;
-            return lt(x.a, y.a) || (x.a == y.a && lt(x.b, y.b));
-        };
-        std::sort(edges.begin(), edges.end(), before);
+        std::sort(edges.begin(), edges.end());
         for (std::size_t i = 0; i < edges.size();) {
             std::size_t j = i + 1;
-            while (j < edges.size() && edges[j].a == edges[i].a && edges[j].b == edges[i].b) ++j;
+            while (j < edges.size() && edges[j] == edges[i]) ++j;
             if (j - i == 1) {
-                b.to(pic.px(node_x(edges[i].a)), pic.py(node_y(edges[i].a)));
-                b.to(pic.px(node_x(edges[i].b)), pic.py(node_y(edges[i].b)));
+                b.to(pic.px(edges[i].first.first), pic.py(edges[i].first.second));
+                b.to(pic.px(edges[i].second.first), pic.py(edges[i].second.second));
                 b.lift();
             }
             i = j;

@@ -179,6 +179,36 @@ TEST(SvgDraw, TriangleDataOutlinedByItsOuterEdges)
     EXPECT_NE(svg.find("class=\"boundary\""), std::string::npos);
 }
 
+TEST(SvgDraw, PolygonsThatMeetAreOutlinedWithoutTheirCommonEdge)
+{
+    // two triangles that meet along the diagonal of a unit square, each on
+    // its own copies of the corners, as separate polygons give them
+    CNpoint *ph = nullptr, *pt = nullptr;
+    CNnode *nh = nullptr, *nt = nullptr;
+    CNtria *th = nullptr, *tt = nullptr;
+    const double triangles[2][3][3] = {{{0, 0, 0}, {1, 0, 1}, {1, 1, 2}},
+                                       {{1, 1, 2}, {0, 1, 1}, {-0.0, 0, 0}}};
+    int id = 0;
+    for (const auto &tri : triangles) {
+        CNnode *n[3];
+        for (int i = 0; i < 3; ++i, ++id) {
+            CNpoint *p = CNinsert_tailpoint(ph, pt, tri[i][0], tri[i][1], tri[i][2], id);
+            n[i] = CNinsert_tailnode(nh, nt, p, tri[i][2], id);
+        }
+        CNinsert_tria(th, tt, n[0], n[1], n[2], 0, id / 3);
+    }
+    dataset_ptr ds(CNget_triangular_contour_data("p.qox", "two", 0, 1, 0, 1, 0, 2, th, tt, 0));
+    ASSERT_TRUE(ds);
+    ds->pointhead = ph; ds->pointtail = pt;
+    ds->nodehead = nh; ds->nodetail = nt;
+
+    const std::string svg = draw(ds.get());
+    ASSERT_EQ(xml_check(svg).error, "");
+    // the four sides of the square, not the diagonal (-0 is the place of 0)
+    EXPECT_EQ(occurrences(path_after(svg, "class=\"data\""), "M"), 4);
+    EXPECT_NE(svg.find("class=\"boundary\""), std::string::npos);
+}
+
 TEST(SvgDraw, VectorsAreArrowsScaledByTheDataset)
 {
     dataset_ptr ds = make(CN_VECTOR, 0, 1, 0, 1);
