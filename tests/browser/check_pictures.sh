@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Loads pictures in a real headless browser: every example drawn by qox2svg
-# (zentra and morvik files converted first) and every golden picture. Each
-# must parse without error and its screenshot must show a drawing: more
-# than one colour and some ink. A broken and a blank picture are checked
-# first, so the checks are known to fail when they should.
+# (zentra and morvik files converted first), each of which must give at
+# least one picture, and every golden picture. Each must parse without
+# error and its screenshot must show a drawing: more than one colour and
+# some ink. A broken and a blank picture are checked first, so the checks
+# are known to fail when they should.
 #
 #   check_pictures.sh PROGRAM_DIR EXAMPLES_DIR GOLDEN_CASES_DIR
 #
@@ -99,18 +100,19 @@ for input in "$examples"/*; do
     *.qox) cp "$input" "$work/data.qox" ;;
     *) continue ;;
     esac
+    # every example draws at least one picture: one that gives no dataset
+    # fails the check like any other failure of qox2svg
     if ! (cd "$work" && "$program_dir/qox2svg" -o "${name%.*}.svg" data.qox >/dev/null 2>"$work/stderr"); then
-        # a block type whose reader the library does not have yet gives no
-        # dataset: said, not loaded; any other failure fails the check
-        if grep -q 'No data available' "$work/stderr"; then
-            echo "browser check: no dataset read from $name, nothing to load"
-            continue
-        fi
         echo "browser check: qox2svg failed on $name" >&2
         cat "$work/stderr" >&2
         exit 1
     fi
-    for svg in "$work"/*.svg; do pictures+=("$svg"); done
+    drawn=("$work"/*.svg)
+    if [ ! -e "${drawn[0]}" ]; then
+        echo "browser check: qox2svg drew no picture of $name" >&2
+        exit 1
+    fi
+    pictures+=("${drawn[@]}")
 done
 while IFS= read -r svg; do pictures+=("$svg"); done < <(find "$golden" -path '*/expected/files/*.svg' | sort)
 
