@@ -206,6 +206,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     CNset_contstep_levels(r.cstephead, r.csteptail, &r.data);
     drop_infinite_levels(r);
+    CNprint_plotset_property(&r.plot);
+    CNprint_dataset_property(&r.data);
+    CNprint_curve_property(&r.curve);
+    CNprint_gbcurve_property(&r.gbcurve);
 
     const Family families[] = {Family::view, Family::plot, Family::data, Family::curve};
     std::string first[4];
