@@ -1,7 +1,8 @@
-// Any bytes as an annotation line whose "@" a reader has blanked. The
-// annotations it makes are written back as "@" lines, those lines are parsed
-// again and written again: both writings must be the same, and every
-// written line must make exactly one annotation.
+// Any bytes as an annotation line whose "@" a reader has blanked (up to its
+// first newline, as the line reader delivers lines). The annotations it
+// makes are written back as "@" lines, those lines are parsed again and
+// written again: both writings must be the same, and every written line
+// must make exactly one annotation.
 #include <cstdint>
 #include <string>
 
@@ -42,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // readers' 5120 bytes, or a short one that the line may overrun.
     const int verbose = data[0] & 1;
     const int maxlen = (data[0] & 2) ? 64 : CN_QOX_LINE_MAX;
-    std::string line(reinterpret_cast<const char *>(data + 1), size - 1);
-    line.resize(std::char_traits<char>::length(line.c_str()));
+    std::string line = fuzzcheck::one_line(data + 1, size - 1);
     line.insert(line.begin(), ' ');
     std::string buf = line;
     buf.resize(buf.size() + 1 > static_cast<std::size_t>(maxlen) ? buf.size() + 1

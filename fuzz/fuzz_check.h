@@ -63,6 +63,17 @@ inline std::string first_difference(std::string_view a, std::string_view b)
            cut(a) + "\n  second: " + cut(b) + "\n";
 }
 
+// The bytes as one line, as the line reader hands a line over: it ends
+// with its first newline (the reader joins continued lines, so no line
+// holds a newline anywhere else), and a NUL ends it as a C string.
+inline std::string one_line(const void *data, std::size_t size)
+{
+    std::string line(static_cast<const char *>(data), size);
+    const std::size_t end = line.find_first_of(std::string_view("\n\0", 2));
+    if (end != std::string::npos) line.resize(line[end] == '\n' ? end + 1 : end);
+    return line;
+}
+
 [[noreturn]] inline void fail(std::string_view what, std::string_view detail = {})
 {
     say("\n==== fuzz check failed: ");

@@ -1,15 +1,17 @@
-// Any bytes as a contour-level list, given twice: straight to the level
-// parser, and as the value of a contours option on an option line, which
-// the dataset record keeps until the reader turns it into steps. Either way
-// the steps must stay strictly ascending. The steps are then written as
-// contours option lines, read back through the dataset parser as a reader
-// reads them, and written again: both writings must be the same.
+// Any bytes as contour-level lists separated by ";" (up to the first
+// newline, as they come from option lines), given twice: straight to the
+// level parser, and as the values of contours options on option lines,
+// which the dataset record keeps until the reader turns them into steps.
+// Either way the steps must stay strictly ascending. The steps are then
+// written as contours option lines, read back through the dataset parser as
+// a reader reads them, and written again: both writings must be the same.
 //
 // Levels of +-infinity are taken out before the steps are written: they are
 // written as "inf", which the level parser ignores as a word.
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fuzz_check.h"
 #include "model/contstep.h"
@@ -70,12 +72,22 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    std::string text(reinterpret_cast<const char *>(data), size);
-    text.resize(std::char_traits<char>::length(text.c_str()));
+    const std::string text = fuzzcheck::one_line(data, size);
+    // A ";" starts another list, as another contours option of the same
+    // block would: the steps of one list share their options, those of
+    // several lists need not.
+    std::vector<std::string> lists;
+    for (std::size_t from = 0;;) {
+        const std::size_t semi = text.find(';', from);
+        lists.push_back(text.substr(from, semi == std::string::npos ? semi : semi - from));
+        if (semi == std::string::npos) break;
+        from = semi + 1;
+    }
 
     Steps direct;
-    CNparse_contstep_string(direct.head, direct.tail, text.c_str());
-    check_order(direct, "levels parsed from the list");
+    for (const std::string &list : lists)
+        CNparse_contstep_string(direct.head, direct.tail, list.c_str());
+    check_order(direct, "levels parsed from the lists");
     {
         // a copy keeps the levels and their options
         Steps copy;
@@ -86,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     Steps first;
     CNdataset_property dp;
-    read_option_line(" contours=(" + text + ")", first, dp);
+    for (const std::string &list : lists) read_option_line(" contours=(" + list + ")", first, dp);
     check_order(first, "levels from a contours option");
     if (first.head && dp.stepmethod != CN_STEP_LEVELS)
         fuzzcheck::fail("levels were read but the step method is not explicit levels");

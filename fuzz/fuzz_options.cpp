@@ -1,6 +1,7 @@
-// Any bytes as the text of one option line: the tokenizer splits it into
-// pairs, every pair is offered to each of the five property parsers (view,
-// plotset, dataset, global curve, curve), and a contours list becomes steps.
+// Any bytes as the text of one option line (up to its first newline): the
+// tokenizer splits it into pairs, every pair is offered to each of the five
+// property parsers (view, plotset, dataset, global curve, curve), and a
+// contours list becomes steps.
 // The view, plotset, dataset (with its steps) and curve records are then
 // written as option lines, those lines are read back the way a block reader
 // reads option lines, each by the parser of its own record, and written
@@ -171,9 +172,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    // The text as a C string (a NUL ends it, as it ends a line buffer).
-    std::string text(reinterpret_cast<const char *>(data), size);
-    text.resize(std::char_traits<char>::length(text.c_str()));
+    const std::string text = fuzzcheck::one_line(data, size);
 
     // The pure word splitters, with and without '=' as a separator.
     {

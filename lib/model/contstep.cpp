@@ -202,13 +202,17 @@ void CNwrite_contsteps(std::string &out, CNcontstep *cstephead)
         last = text;
         int n = 1;
         CNcontstep *end = S;
-        while (end->next && n < levels_per_line && same_options(end->next->property, p)) {
-            end = end->next;
-            if (level(end) == last) continue;
+        while (n < levels_per_line) {
+            // the next level that is written, whatever the options of the
+            // ones left out before it
+            CNcontstep *N = end->next;
+            while (N && level(N) == last) N = N->next;
+            if (!N || !same_options(N->property, p)) break;
             out += text;
             out += ' ';
             last = text;
             ++n;
+            end = N;
         }
         const CNcurve_property &lp = end->property;
         if (lp.flag & CN_CV_LINEWIDTH) CNappend_printf(out, "lw=%d ", lp.linewidth);

@@ -173,6 +173,8 @@ const WriteCase write_cases[] = {
      "% contours  = (1 )\n"},
     {"the first of levels that print alike keeps its options", "1.0000001 lt=2", "1.0000002 2",
      "% contours  = (1 lt=2 )\n% contours  = (2 )\n"},
+    {"a level left out does not part a group", "1 25 lc=3", "1.0000001",
+     "% contours  = (1 25 lc=3 )\n"},
 };
 
 TEST(ContstepWrite, GroupsConsecutiveStepsSharingOptions)
