@@ -1,14 +1,13 @@
 // Any bytes as the text of one option line (up to its first newline): the
 // tokenizer splits it into pairs, every pair is offered to each of the five
 // property parsers (view, plotset, dataset, global curve, curve), and a
-// contours list becomes steps.
-// The view, plotset, dataset (with its steps) and curve records are then
-// written as option lines, those lines are read back the way a block reader
-// reads option lines, each by the parser of its own record, and written
-// again. The two writings must be the same: whatever a writer puts out must
-// read back to a record that writes the same lines. Every written keyword
-// must be taken by its parser, and a merge into a fresh record must write
-// the same lines as its source.
+// contours list becomes steps. The view, plotset, dataset (with its steps)
+// and curve records are then written as option lines, those lines are read
+// back the way a block reader reads option lines, each by the parser of its
+// own record, and written again. The two writings must be the same:
+// whatever a writer puts out must read back to a record that writes the
+// same lines. Every written keyword must be taken by its parser, and a
+// merge into a fresh record must write the same lines as its source.
 //
 // Levels of +-infinity are taken out of the steps before they are written:
 // they are written as "inf", which the level reader ignores as a word.
@@ -200,8 +199,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             CNparse_gbcurve_property(&r.gbcurve, key, val, 1);
             CNparse_curve_property(&r.curve, key, val, 1);
         }
-        // the pair walk a reader does, taking every other pair
+        // the pair walk a reader does, taking every other pair: the pairs
+        // left are those at even places
+        const int pairs = argtbl.count();
         for (int i = 0, k = 0; i < argtbl.count(); ++k) CNdownshift(k % 2, i, argtbl, valtbl);
+        if (argtbl.count() != (pairs + 1) / 2 || valtbl.count() != argtbl.count())
+            fuzzcheck::fail("the pair walk left the wrong number of pairs");
     }
     CNset_contstep_levels(r.cstephead, r.csteptail, &r.data);
     drop_infinite_levels(r);
