@@ -403,6 +403,46 @@ TEST(ContcurveBlock, OptionsAndAnnotations)
     EXPECT_EQ(coloured.err, "");
 }
 
+// Bad lines, options and binary announcements are warned about as in a
+// curve block, naming the block CONTCURVE; the closing line keeps its
+// eight-character CONTCURV.
+TEST(ContcurveBlock, BadLinesNameTheBlock)
+{
+    const std::string triangle = "0 0 0\n1 0 1\n0 1 2\n";
+    struct Row {
+        const char *what;
+        std::string body;
+        std::size_t trias;
+        std::string err;
+    } rows[] = {
+        {"a corner of two numbers is skipped", "0 0\n" + triangle, 1,
+         "   warning (line   2) CONTCURVE: need 3 items\n"},
+        {"binary without npts: the corners after it are ignored", "% binary\n" + triangle, 0,
+         "   warning (line   2) CONTCURVE: \"npts\" has not been defined!\n"},
+        {"binary with npts=0", "% npts=0 binary\n" + triangle, 0,
+         "   warning (line   2) CONTCURVE: No of array points is less than or equal to 0 : "
+         "npts=0\n"},
+        {"an option nobody takes", "% frobnicate=1\n" + triangle, 1,
+         "   warning : Invalid option \"frobnicate=1\"\n"},
+        {"short binary corners add nothing",
+         triangle + "\n% binary npts=2\n" + bytes_of({4, 5}), 1,
+         "   ***Binary read error of data array!\n   ***Binary read error of data array!\n"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        auto res = read_qox(head + r.body);
+        EXPECT_EQ(res.err, r.err);
+        if (r.trias == 0) {
+            EXPECT_TRUE(res.datasets.empty());
+            EXPECT_EQ(res.out, out_of("   CONTCURV : Format error - couldn't read data!\n", 0));
+            continue;
+        }
+        ASSERT_EQ(res.datasets.size(), 1u);
+        EXPECT_EQ(mesh_of(res.datasets[0].get()).trias.size(), r.trias);
+        EXPECT_EQ(res.out, out_of("   CONTCURV : Read 1 triangles\n", 1));
+    }
+}
+
 TEST(ContcurveBinary, ArraysAreCornersOfThePolygon)
 {
     const std::vector<double> x = {0, 1, 1, 0}, y = {0, 0, 1, 1}, z = {0, 1, 2, 3};
