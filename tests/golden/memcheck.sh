@@ -46,10 +46,11 @@ WRAP
     chmod +x "$wrappers/$name"
 done
 
-# Cases that start a program through a path of their own (a link to it)
-# would run the wrapper under that name, which valgrind cannot pass on as
-# the program's argv[0]; they are left out.
-skip=" driver_long_program_name "
+# Cases that start a program through a path of their own (a link to it,
+# found on a search path of their own) would run the wrapper under that
+# name, which valgrind cannot pass on as the program's argv[0], or would not
+# find valgrind at all; they are left out.
+skip=" driver_long_program_name compressed_missing_command "
 
 failed=0
 for case_dir in "$@"; do
