@@ -144,7 +144,9 @@ int read_option_line(CNstream *fp, int *lineno, std::string &line, bool &too_lon
     int prev = ' ';
     for (;;) {
         // The end of the input ends a last line without newline as if the
-        // newline were there.
+        // newline were there (the stream notes it).
+        if (fp->peek() == CNstream::END)
+            fp->mark_unterminated();
         if (take_line_end(fp) || fp->peek() == CNstream::END) {
             ++*lineno;
             if (prev == '\\') {
@@ -207,6 +209,11 @@ void read_dataset_options(CNstream *fp, int *lineno, Collected &opts, int verbos
                          first, static_cast<int>(MAX_OPTION_TEXT));
             continue;
         }
+        // The tokenizer reads the text as a C string: it ends at a NUL.
+        if (line.find('\0') != std::string::npos)
+            std::fprintf(stderr,
+                         "warning : Option line %d holds a NUL byte, its text from there on is ignored\n",
+                         first);
         // The tokenizer skips the leading word of a line.
         cmd = "option ";
         cmd += line;

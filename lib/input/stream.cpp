@@ -294,11 +294,15 @@ int skip_blanks(CNstream *fp, int *lineno)
 }
 
 // Shared body of CNread_header and CNread_option; with cut given, the rest of
-// a line too long for the buffer is dropped as by CNget_uncommented_line_cut.
-int read_marked_line(CNstream *fp, int *lineno, char *line, int maxlen, int marker, int *cut)
+// a line too long for the buffer is dropped as by CNget_uncommented_line_cut
+// (which also tells in nul, when given, whether the line held a NUL byte).
+int read_marked_line(CNstream *fp, int *lineno, char *line, int maxlen, int marker, int *cut,
+                     int *nul)
 {
     if (cut)
         *cut = 0;
+    if (nul)
+        *nul = 0;
     if (skip_blanks(fp, lineno) == -1)
         return -1;
     int c = fp->getc();
@@ -306,7 +310,7 @@ int read_marked_line(CNstream *fp, int *lineno, char *line, int maxlen, int mark
         fp->ungetc(c);
         return 0;
     }
-    int n = cut ? CNget_uncommented_line_cut(fp, line, lineno, maxlen, cut)
+    int n = cut ? CNget_uncommented_line_cut(fp, line, lineno, maxlen, cut, nul)
                 : CNget_uncommented_line(fp, line, lineno, maxlen);
     return n == -1 ? -1 : 1;
 }
@@ -401,9 +405,11 @@ bool CNstream::refill()
     } while (n < 0 && errno == EINTR);
     pos_ = 1;
     if (n <= 0) {
-        // a read error ends the input like the end of the file does
+        // a read error ends the input like the end of the file does, and
+        // is remembered so that closing the stream can report it
         end_ = 1;
         at_end_ = true;
+        read_error_ = n < 0;
         return false;
     }
     end_ = 1 + static_cast<std::size_t>(n);
@@ -444,6 +450,7 @@ bool CNstream::fill_at_least(std::size_t n)
             continue;
         if (r <= 0) {
             at_end_ = true;
+            read_error_ = r < 0;
             break;
         }
         end_ += static_cast<std::size_t>(r);
@@ -463,6 +470,7 @@ std::size_t CNstream::read(void *dst, std::size_t n)
                 continue;
             if (r <= 0) {
                 at_end_ = true;
+                read_error_ = r < 0;
                 break;
             }
             done += static_cast<std::size_t>(r);
@@ -555,6 +563,14 @@ void CNclose_file(std::unique_ptr<CNstream> &fp, int)
     // the stream knows whether a decompression command is behind it and
     // waits for it, so no child is left behind whatever flag is passed
     if (fp) {
+        // Data cut short by a failing device or file system would otherwise
+        // pass for the whole file.
+        if (fp->read_failed())
+            fprintf(stderr, "   warning : reading %s failed; its data may be incomplete\n",
+                    fp->name());
+        else if (fp->unterminated())
+            fprintf(stderr, "   warning : the last line of %s has no newline; it may be incomplete\n",
+                    fp->name());
         if (fp->close() != 0)
             fprintf(stderr, "   warning : decompression of %s failed; its data may be incomplete\n",
                     fp->name());
@@ -620,7 +636,9 @@ int read_line(CNstream *fp, char *line, int *lineno, int maxlen, bool *full)
             }
             // A last line without its newline reads as if the newline were
             // there: a carriage return before it belongs to the line end, a
-            // backslash before it continues onto an empty line.
+            // backslash before it continues onto an empty line. The stream
+            // remembers it: a file cut short ends that way too.
+            fp->mark_unterminated();
             if (prev == '\r') {
                 --i;
                 prev = before_cr;
@@ -749,13 +767,18 @@ int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen)
     return clean_line(line, n);
 }
 
-int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen, int *cut)
+int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen, int *cut,
+                               int *nul)
 {
     bool full = false;
     *cut = 0;
+    if (nul)
+        *nul = 0;
     int n = read_line(fp, line, lineno, maxlen, &full);
     if (n == -1)
         return -1;
+    if (nul && strnlen(line, static_cast<std::size_t>(n)) < static_cast<std::size_t>(n))
+        *nul = 1;
     if (full) {
         skip_line_rest(fp, lineno, maxlen);
         *cut = 1;
@@ -763,19 +786,71 @@ int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen
     return clean_line(line, n);
 }
 
-int CNread_header(CNstream *fp, int *lineno, char *line, int maxlen)
+int CNget_uncommented_line_whole(CNstream *fp, std::string &line, int *lineno, int *nul)
 {
-    return read_marked_line(fp, lineno, line, maxlen, '$', nullptr);
+    if (nul)
+        *nul = 0;
+    line.clear();
+    std::vector<char> piece(CN_LINE_PIECE);
+    bool full = true;
+    bool any = false;
+    while (full) {
+        int n = read_line(fp, piece.data(), lineno, CN_LINE_PIECE, &full);
+        if (n == -1) {
+            // the input ended right after a piece that filled the buffer
+            if (any)
+                fp->mark_unterminated();
+            break;
+        }
+        any = true;
+        std::size_t k = static_cast<std::size_t>(n);
+        // A piece cut by the buffer ends with a newline of its own.
+        if (full)
+            --k;
+        // A backslash that ended a piece and the newline that begins the
+        // next continue the line, as they would within one piece.
+        if (k == 1 && piece[0] == '\n' && !line.empty() && line.back() == '\\') {
+            line.pop_back();
+            full = true;
+            continue;
+        }
+        line.append(piece.data(), k);
+    }
+    if (!any)
+        return -1;
+    std::size_t len = line.find('\0');
+    if (len != std::string::npos) {
+        if (nul)
+            *nul = 1;
+        line.resize(len);
+    }
+    // blank stripping, then the comment cut, as clean_line does
+    std::size_t blanks = 0;
+    while (blanks < line.size() && (line[blanks] == ' ' || line[blanks] == '\t'))
+        ++blanks;
+    line.erase(0, blanks);
+    for (std::size_t at = line.find('#'); at != std::string::npos; at = line.find('#', at + 1)) {
+        if (at == 0 || line[at - 1] != '\\') {
+            line.resize(at);
+            break;
+        }
+    }
+    return static_cast<int>(line.size());
 }
 
-int CNread_header_cut(CNstream *fp, int *lineno, char *line, int maxlen, int *cut)
+int CNread_header(CNstream *fp, int *lineno, char *line, int maxlen)
 {
-    return read_marked_line(fp, lineno, line, maxlen, '$', cut);
+    return read_marked_line(fp, lineno, line, maxlen, '$', nullptr, nullptr);
+}
+
+int CNread_header_cut(CNstream *fp, int *lineno, char *line, int maxlen, int *cut, int *nul)
+{
+    return read_marked_line(fp, lineno, line, maxlen, '$', cut, nul);
 }
 
 int CNread_option(CNstream *fp, int *lineno, char *line, int maxlen)
 {
-    return read_marked_line(fp, lineno, line, maxlen, '%', nullptr);
+    return read_marked_line(fp, lineno, line, maxlen, '%', nullptr, nullptr);
 }
 
 // --- numbers and their messages --------------------------------------------
@@ -786,8 +861,12 @@ int CNrd_dbl(CNstream *fp, double *value, int *lineno)
         return -1;
     for (;;) {
         int r = scan_double(fp, value);
-        if (r == 1)
+        if (r == 1) {
+            // a number that the end of the input ends may have lost digits
+            if (fp->peek() == CNstream::END)
+                fp->mark_unterminated();
             return 1;
+        }
         if (r == -1) {
             CNerr_message(0, *lineno);
             return -1;

@@ -53,6 +53,14 @@ public:
     void consume(std::size_t n) { pos_ += n; }
 
     bool is_pipe() const { return child_ != 0; }
+    // True when a read of the descriptor failed (an I/O error, not the end
+    // of the input); the stream then ended early.
+    bool read_failed() const { return read_error_; }
+    // Noted by the readers when the input ended inside a line (no newline
+    // after the last text read): a file cut short by a failed write ends
+    // so, and its last number may have lost digits.
+    void mark_unterminated() { unterminated_ = true; }
+    bool unterminated() const { return unterminated_; }
     // The name given to from_fd ("" for memory streams).
     const char *name() const { return name_.c_str(); }
     // The descriptor read (for status queries), or -1 for memory streams.
@@ -81,6 +89,8 @@ private:
     std::size_t chunk_ = 0;    // memory streams: bytes made available per fill
     bool memory_ = false;
     bool at_end_ = false;
+    bool read_error_ = false;
+    bool unterminated_ = false;
 };
 
 // Opens filename for reading; a name ending in ".Z" is read through
@@ -88,7 +98,8 @@ private:
 // ispipe when the stream is usable, 0 (with a message) otherwise.
 int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe);
 // Closes what CNopen_file opened, waiting for the decompression command;
-// warns when that command failed, as the data read may then be incomplete.
+// warns when a read failed, when the input ended inside a line, or when that
+// command failed, as the data read may then be incomplete.
 void CNclose_file(std::unique_ptr<CNstream> &fp, int ispipe);
 
 // Consumes a UTF-8 byte-order mark (EF BB BF) when the next three bytes are
@@ -97,7 +108,8 @@ bool CNskip_byte_order_mark(CNstream *fp);
 
 // Physical line with backslash continuation; -1 at end of input. A last
 // line without a newline is delivered and counted as if it ended with one,
-// so a file reads the same with or without its final newline.
+// so a file reads the same with or without its final newline; the stream
+// notes it (unterminated), since a file cut short ends the same way.
 int CNgetline(CNstream *fp, char *line, int *lineno, int maxlen);
 // Cuts the line at its first unescaped '#'; returns the new length.
 int CNuncomment_line(char *line, int maxlen);
@@ -108,14 +120,28 @@ int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen);
 // As CNget_uncommented_line, for readers that take no more of a line than
 // fits: a line longer than maxlen - 2 characters gives only its first piece,
 // and the rest of it, up to its newline, is read and dropped (its newlines
-// counted) before the piece is returned; *cut is then 1, else 0.
-int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen, int *cut);
+// counted) before the piece is returned; *cut is then 1, else 0. With nul
+// given, *nul is set to 1 when the piece held a NUL byte: the line's text
+// ends there for everything that reads it as a C string.
+int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen, int *cut,
+                               int *nul = nullptr);
+// Bytes read per piece of a line of any length.
+constexpr int CN_LINE_PIECE = 5120;
+// As CNget_uncommented_line, for a line of any length: the whole line,
+// continuations joined, goes into line, blank-stripped, cut at its comment
+// and, when it held a NUL byte, at the first one (*nul, when given, is then
+// 1). It ends with its newline unless one of these cuts took it. Returns
+// its length, -1 at the end of the input.
+int CNget_uncommented_line_whole(CNstream *fp, std::string &line, int *lineno,
+                                 int *nul = nullptr);
 // 1 with the rest of a '$' line in line, 0 when the next line is no '$' line,
 // -1 at end of input.
 int CNread_header(CNstream *fp, int *lineno, char *line, int maxlen);
 // As CNread_header, dropping the rest of a line too long for line as
-// CNget_uncommented_line_cut does.
-int CNread_header_cut(CNstream *fp, int *lineno, char *line, int maxlen, int *cut);
+// CNget_uncommented_line_cut does, and telling in *nul (when given) whether
+// the line held a NUL byte.
+int CNread_header_cut(CNstream *fp, int *lineno, char *line, int maxlen, int *cut,
+                      int *nul = nullptr);
 // As CNread_header, for lines starting with '%'.
 int CNread_option(CNstream *fp, int *lineno, char *line, int maxlen);
 // One number in scanf "%lf" syntax, skipping garbage lines; 1 or -1.

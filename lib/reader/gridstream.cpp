@@ -123,6 +123,46 @@ bool scan_plain_words(const char *begin, const char *end, double *got, int *n)
 
 } // namespace
 
+void CNqox_scan_numbers(const char *begin, const char *end, std::vector<double> &out)
+{
+    // Plain words are converted where they stand; a line with quotes,
+    // parentheses, escapes or over-long words goes through the word
+    // splitter, with a table that holds every word the line can have.
+    const char *p = begin;
+    std::size_t first = out.size();
+    while (p < end) {
+        while (p < end && classes.table[static_cast<unsigned char>(*p)] == separator)
+            ++p;
+        if (p == end)
+            return;
+        const char *w = p;
+        bool plain = true;
+        for (; p < end; ++p) {
+            unsigned char c = classes.table[static_cast<unsigned char>(*p)];
+            if (c == separator)
+                break;
+            if (c == special)
+                plain = false;
+        }
+        if (!plain || p - w > CN_MAX_WORDLEN) {
+            out.resize(first);
+            std::string line(begin, end);
+            CNwordtable words(static_cast<int>((end - begin) / 2 + 2));
+            int n = CNgetwords(line.c_str(), words);
+            for (int i = 0; i < n; ++i) {
+                const char *word = words[i];
+                double v = 0.0;
+                CNscan_strtod(word, word + std::strlen(word), &v);
+                out.push_back(v);
+            }
+            return;
+        }
+        double v = 0.0;
+        CNscan_strtod(w, p, &v);
+        out.push_back(v);
+    }
+}
+
 void CNqox_scan_line(const char *begin, const char *end, double *buf, int capacity, int *nbuf)
 {
     double got[CN_MAX_WORDS];
@@ -362,8 +402,12 @@ void CNgrid_block::data_line(const char *begin, const char *end)
             reading_message(k, *lineno_);
         a.start(static_cast<int>(size));
     }
-    CNqox_scan_line(begin, end, numbers_, CN_GRID_NUMBERS, &nnumbers_);
-    a.fill(numbers_, &nnumbers_);
+    // Every number of the line counts, however many the line holds: one
+    // dropped would move all later values to the wrong grid points.
+    CNqox_scan_numbers(begin, end, numbers_);
+    int n = static_cast<int>(numbers_.size());
+    a.fill(numbers_.data(), &n);
+    numbers_.resize(static_cast<std::size_t>(n));
 }
 
 void CNgrid_block::option_line_done(CNstream *fp, int *lineno)

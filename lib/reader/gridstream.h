@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "options/dataset_property.h"
 #include "options/plotset_property.h"
@@ -29,6 +30,11 @@ constexpr long long CN_GRID_FILL_FREE = 65536;
 // making the words: lines with quotes, parentheses, backslashes, over-long
 // words or more words than a word table holds are left to CNqox_read_line.
 void CNqox_scan_line(const char *begin, const char *end, double *buf, int capacity, int *nbuf);
+
+// Appends every number of the data line [begin, end) to out: the words as
+// CNqox_read_line splits them (as option words are), each converted as atof
+// does, with no limit on their number.
+void CNqox_scan_numbers(const char *begin, const char *end, std::vector<double> &out);
 
 // The counted options of one axis of a grid block: the limits of evenly
 // spaced coordinates, the number of points and whether the coordinates are
@@ -123,7 +129,9 @@ struct CNgrid_arrays {
 // of the data lines fill, in this order, the coordinates of every axis
 // whose grid option is on and then the values; the numbers a line has left
 // after completing an array wait in the number buffer for the next data
-// line. An option line with binary reads the pending array instead.
+// line. Data lines are read whole and all their numbers are taken, so that
+// a grid written one long row per line keeps every value in its place. An
+// option line with binary reads the pending array instead.
 //
 // Each array is made once, with the counts current when it starts, and
 // keeps that size; which array is pending is decided anew for every line,
@@ -139,6 +147,7 @@ public:
     CNgrid_axis_options axis[3];
 
     void data_line(const char *begin, const char *end) override;
+    bool whole_data_lines() const override { return true; }
     bool own_option(const char *keyword, const char *value) override;
     void option_line_done(CNstream *fp, int *lineno) override;
 
@@ -173,8 +182,9 @@ private:
     int gridflag_[3] = {0, 0, 0};
     CNgrid_array coords_[3];
     CNgrid_array values_;
-    double numbers_[CN_GRID_NUMBERS];
-    int nnumbers_ = 0;
+    // Numbers of a data line left over after an array was completed; they
+    // open the next array.
+    std::vector<double> numbers_;
     int binary_ = 0;
     bool error_ = false;
 };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -143,6 +144,72 @@ TEST_F(OpenFile, FailedDecompressionIsReportedOnClose)
     EXPECT_EQ(slurp(fp.get()), PACKED_TEXT);
     CNclose_file(fp, ispipe);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A read that fails (here: reading a directory's descriptor) ends the input
+// early, and closing the stream says so; the end of a file does not.
+TEST_F(OpenFile, FailedReadIsReportedOnClose)
+{
+    fs::create_directory("adir");
+    int fd = ::open("adir", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    std::unique_ptr<CNstream> fp = CNstream::from_fd(fd, 0, "adir");
+    EXPECT_EQ(fp->getc(), CNstream::END);
+    EXPECT_TRUE(fp->read_failed());
+    testing::internal::CaptureStderr();
+    CNclose_file(fp, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "   warning : reading adir failed; its data may be incomplete\n");
+
+    write_file("plain", "1 2\n");
+    int ispipe = 0;
+    ASSERT_EQ(CNopen_file("plain", fp, &ispipe), 1);
+    EXPECT_EQ(slurp(fp.get()), "1 2\n");
+    EXPECT_FALSE(fp->read_failed());
+    testing::internal::CaptureStderr();
+    CNclose_file(fp, ispipe);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A last line without its newline is read, and closing names the file: a
+// file cut short while it was written ends the same way. A number that the
+// end of the input ends counts too; a final newline or blank does not.
+TEST_F(OpenFile, LastLineWithoutNewlineIsReportedOnClose)
+{
+    const std::string warning =
+        "   warning : the last line of cut.qox has no newline; it may be incomplete\n";
+    struct Row {
+        const char *bytes;
+        bool by_lines;  // read with CNgetline, else with CNrd_dbl
+        bool warned;
+    };
+    const Row rows[] = {
+        {"1 2\n389 1513", true, true},
+        {"1 2\n389 1513\n", true, false},
+        {"1 2 3.2", false, true},
+        {"1 2 3.2 ", false, false},
+        {"1 2 3.2\n", false, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.bytes);
+        write_file("cut.qox", r.bytes);
+        std::unique_ptr<CNstream> fp;
+        int ispipe = 0;
+        ASSERT_EQ(CNopen_file("cut.qox", fp, &ispipe), 1);
+        int lineno = 0;
+        char line[100];
+        double v = 0;
+        testing::internal::CaptureStderr();
+        if (r.by_lines)
+            while (CNgetline(fp.get(), line, &lineno, sizeof line) != -1) {
+            }
+        else
+            while (CNrd_dbl(fp.get(), &v, &lineno) == 1) {
+            }
+        EXPECT_EQ(fp->unterminated(), r.warned);
+        CNclose_file(fp, ispipe);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), r.warned ? warning : "");
+    }
 }
 
 // Closing a pipe that still holds data (the reader stopped at an end line)

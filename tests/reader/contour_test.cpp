@@ -134,6 +134,42 @@ TEST(ContourBlock, GridsFromTextLines)
     });
 }
 
+// A grid written one long row per line: every number of a line is taken,
+// so each value lands on its own grid point, whatever the line's length.
+TEST(ContourBlock, LongRowsKeepEveryValue)
+{
+    auto row = [](int first, int n, const char *sep) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += std::to_string(first + i) + sep;
+        return s + "\n";
+    };
+    auto grid = [](int nx, int ny) {
+        Grid g;
+        for (int i = 0; i < nx; ++i)
+            g.x.push_back(i);
+        for (int j = 0; j < ny; ++j)
+            g.y.push_back(j);
+        for (int k = 0; k < nx * ny; ++k)
+            g.z.push_back(k + 1);
+        return g;
+    };
+    const std::string limits300 = "% nx=300 ny=2 xmin=0 xmax=299 ymin=0 ymax=1\n";
+    const std::string limits20k = "% nx=20000 ny=2 xmin=0 xmax=19999 ymin=0 ymax=1\n";
+    expect_grids({
+        {"rows of 300", limits300 + row(1, 300, " ") + row(301, 300, " "), grid(300, 2), ""},
+        // an escape sends a line through the word splitter: no limit there
+        {"rows of 300 with an escaped digit",
+         limits300 + row(1, 299, " ") + "\\300\n" + row(301, 300, " "), grid(300, 2), ""},
+        // lines far longer than the line buffer
+        {"rows of 20000", limits20k + row(1, 20000, "  ") + row(20001, 20000, "  "),
+         grid(20000, 2), ""},
+        {"coordinates and values on one long line",
+         "% nx=3000 ny=1 xgrid ymin=0 ymax=1\n" + row(0, 3000, " ") + row(1, 3000, " "),
+         grid(3000, 1), ""},
+    });
+}
+
 TEST(ContourBlock, ReadLineAndDatasetMade)
 {
     auto r = read_qox(std::string(head) + "% nx=3 ny=2 xmin=0 xmax=1 ymin=0 ymax=1\n1 2 3 4 5 6\n");
