@@ -123,11 +123,20 @@ bool scan_plain_words(const char *begin, const char *end, double *got, int *n)
 
 } // namespace
 
-void CNqox_scan_numbers(const char *begin, const char *end, std::vector<double> &out)
+void CNqox_scan_numbers(const char *begin, const char *end, std::vector<double> &out,
+                        std::string *notnumber)
 {
     // Plain words are converted where they stand; a line with quotes,
     // parentheses, escapes or over-long words goes through the word
     // splitter, with a table that holds every word the line can have.
+    auto convert = [&](const char *w, const char *wend) {
+        double v = 0.0;
+        if (CNscan_strtod(w, wend, &v) != wend && notnumber && notnumber->empty())
+            notnumber->assign(w, wend);
+        out.push_back(v);
+    };
+    if (notnumber)
+        notnumber->clear();
     const char *p = begin;
     std::size_t first = out.size();
     while (p < end) {
@@ -146,20 +155,18 @@ void CNqox_scan_numbers(const char *begin, const char *end, std::vector<double> 
         }
         if (!plain || p - w > CN_MAX_WORDLEN) {
             out.resize(first);
+            if (notnumber)
+                notnumber->clear();
             std::string line(begin, end);
             CNwordtable words(static_cast<int>((end - begin) / 2 + 2));
             int n = CNgetwords(line.c_str(), words);
             for (int i = 0; i < n; ++i) {
                 const char *word = words[i];
-                double v = 0.0;
-                CNscan_strtod(word, word + std::strlen(word), &v);
-                out.push_back(v);
+                convert(word, word + std::strlen(word));
             }
             return;
         }
-        double v = 0.0;
-        CNscan_strtod(w, p, &v);
-        out.push_back(v);
+        convert(w, p);
     }
 }
 
@@ -403,8 +410,17 @@ void CNgrid_block::data_line(const char *begin, const char *end)
         a.start(static_cast<int>(size));
     }
     // Every number of the line counts, however many the line holds: one
-    // dropped would move all later values to the wrong grid points.
-    CNqox_scan_numbers(begin, end, numbers_);
+    // dropped would move all later values to the wrong grid points. A word
+    // that is no number keeps its place with the value atof gives it, and
+    // the line is named, as that value is none the file gave.
+    std::string notnumber;
+    CNqox_scan_numbers(begin, end, numbers_, &notnumber);
+    if (!notnumber.empty()) {
+        double v = 0.0;
+        CNscan_strtod(notnumber.data(), notnumber.data() + notnumber.size(), &v);
+        warning_prefix(*lineno_, type_);
+        std::fprintf(stderr, "\"%s\" is not a number, read as %g\n", notnumber.c_str(), v);
+    }
     int n = static_cast<int>(numbers_.size());
     a.fill(numbers_.data(), &n);
     numbers_.resize(static_cast<std::size_t>(n));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "options/dataset_property.h"
@@ -33,8 +34,10 @@ void CNqox_scan_line(const char *begin, const char *end, double *buf, int capaci
 
 // Appends every number of the data line [begin, end) to out: the words as
 // CNqox_read_line splits them (as option words are), each converted as atof
-// does, with no limit on their number.
-void CNqox_scan_numbers(const char *begin, const char *end, std::vector<double> &out);
+// does, with no limit on their number. With notnumber given, it receives
+// the first word that is not wholly a number (empty when there is none).
+void CNqox_scan_numbers(const char *begin, const char *end, std::vector<double> &out,
+                        std::string *notnumber = nullptr);
 
 // The counted options of one axis of a grid block: the limits of evenly
 // spaced coordinates, the number of points and whether the coordinates are

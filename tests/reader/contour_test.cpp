@@ -131,6 +131,13 @@ TEST(ContourBlock, GridsFromTextLines)
          "   ******* Setting ymin=0 ymax=2\n"},
         {"counts truncated", "% nx=2.9 ny=1.2 xmin=0 xmax=1 ymin=0 ymax=1\n1 2\n",
          {{0, 1}, {0}, {1, 2}}, ""},
+        // a word that is no number keeps its place with atof's value, and
+        // the line is named with its first such word
+        {"words that are no numbers",
+         "% nx=3 ny=2 xmin=0 xmax=1 ymin=0 ymax=1\n1 NA 3\n4 ****** 1.5e\n",
+         {{0, 0.5, 1}, {0, 1}, {1, 0, 3, 4, 0, 1.5}},
+         "   warning (line   3) RECTGRID: \"NA\" is not a number, read as 0\n"
+         "   warning (line   4) RECTGRID: \"******\" is not a number, read as 0\n"},
     });
 }
 
