@@ -144,9 +144,7 @@ int read_option_line(CNstream *fp, int *lineno, std::string &line, bool &too_lon
     int prev = ' ';
     for (;;) {
         // The end of the input ends a last line without newline as if the
-        // newline were there (the stream notes it).
-        if (fp->peek() == CNstream::END)
-            fp->mark_unterminated();
+        // newline were there.
         if (take_line_end(fp) || fp->peek() == CNstream::END) {
             ++*lineno;
             if (prev == '\\') {

@@ -568,9 +568,6 @@ void CNclose_file(std::unique_ptr<CNstream> &fp, int)
         if (fp->read_failed())
             fprintf(stderr, "   warning : reading %s failed; its data may be incomplete\n",
                     fp->name());
-        else if (fp->unterminated())
-            fprintf(stderr, "   warning : the last line of %s has no newline; it may be incomplete\n",
-                    fp->name());
         if (fp->close() != 0)
             fprintf(stderr, "   warning : decompression of %s failed; its data may be incomplete\n",
                     fp->name());
@@ -636,9 +633,7 @@ int read_line(CNstream *fp, char *line, int *lineno, int maxlen, bool *full)
             }
             // A last line without its newline reads as if the newline were
             // there: a carriage return before it belongs to the line end, a
-            // backslash before it continues onto an empty line. The stream
-            // remembers it: a file cut short ends that way too.
-            fp->mark_unterminated();
+            // backslash before it continues onto an empty line.
             if (prev == '\r') {
                 --i;
                 prev = before_cr;
@@ -786,58 +781,6 @@ int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen
     return clean_line(line, n);
 }
 
-int CNget_uncommented_line_whole(CNstream *fp, std::string &line, int *lineno, int *nul)
-{
-    if (nul)
-        *nul = 0;
-    line.clear();
-    std::vector<char> piece(CN_LINE_PIECE);
-    bool full = true;
-    bool any = false;
-    while (full) {
-        int n = read_line(fp, piece.data(), lineno, CN_LINE_PIECE, &full);
-        if (n == -1) {
-            // the input ended right after a piece that filled the buffer
-            if (any)
-                fp->mark_unterminated();
-            break;
-        }
-        any = true;
-        std::size_t k = static_cast<std::size_t>(n);
-        // A piece cut by the buffer ends with a newline of its own.
-        if (full)
-            --k;
-        // A backslash that ended a piece and the newline that begins the
-        // next continue the line, as they would within one piece.
-        if (k == 1 && piece[0] == '\n' && !line.empty() && line.back() == '\\') {
-            line.pop_back();
-            full = true;
-            continue;
-        }
-        line.append(piece.data(), k);
-    }
-    if (!any)
-        return -1;
-    std::size_t len = line.find('\0');
-    if (len != std::string::npos) {
-        if (nul)
-            *nul = 1;
-        line.resize(len);
-    }
-    // blank stripping, then the comment cut, as clean_line does
-    std::size_t blanks = 0;
-    while (blanks < line.size() && (line[blanks] == ' ' || line[blanks] == '\t'))
-        ++blanks;
-    line.erase(0, blanks);
-    for (std::size_t at = line.find('#'); at != std::string::npos; at = line.find('#', at + 1)) {
-        if (at == 0 || line[at - 1] != '\\') {
-            line.resize(at);
-            break;
-        }
-    }
-    return static_cast<int>(line.size());
-}
-
 int CNread_header(CNstream *fp, int *lineno, char *line, int maxlen)
 {
     return read_marked_line(fp, lineno, line, maxlen, '$', nullptr, nullptr);
@@ -861,12 +804,8 @@ int CNrd_dbl(CNstream *fp, double *value, int *lineno)
         return -1;
     for (;;) {
         int r = scan_double(fp, value);
-        if (r == 1) {
-            // a number that the end of the input ends may have lost digits
-            if (fp->peek() == CNstream::END)
-                fp->mark_unterminated();
+        if (r == 1)
             return 1;
-        }
         if (r == -1) {
             CNerr_message(0, *lineno);
             return -1;

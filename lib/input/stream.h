@@ -56,11 +56,6 @@ public:
     // True when a read of the descriptor failed (an I/O error, not the end
     // of the input); the stream then ended early.
     bool read_failed() const { return read_error_; }
-    // Noted by the readers when the input ended inside a line (no newline
-    // after the last text read): a file cut short by a failed write ends
-    // so, and its last number may have lost digits.
-    void mark_unterminated() { unterminated_ = true; }
-    bool unterminated() const { return unterminated_; }
     // The name given to from_fd ("" for memory streams).
     const char *name() const { return name_.c_str(); }
     // The descriptor read (for status queries), or -1 for memory streams.
@@ -90,7 +85,6 @@ private:
     bool memory_ = false;
     bool at_end_ = false;
     bool read_error_ = false;
-    bool unterminated_ = false;
 };
 
 // Opens filename for reading; a name ending in ".Z" is read through
@@ -98,8 +92,8 @@ private:
 // ispipe when the stream is usable, 0 (with a message) otherwise.
 int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe);
 // Closes what CNopen_file opened, waiting for the decompression command;
-// warns when a read failed, when the input ended inside a line, or when that
-// command failed, as the data read may then be incomplete.
+// warns when a read failed or when that command failed, as the data read may
+// then be incomplete.
 void CNclose_file(std::unique_ptr<CNstream> &fp, int ispipe);
 
 // Consumes a UTF-8 byte-order mark (EF BB BF) when the next three bytes are
@@ -108,8 +102,7 @@ bool CNskip_byte_order_mark(CNstream *fp);
 
 // Physical line with backslash continuation; -1 at end of input. A last
 // line without a newline is delivered and counted as if it ended with one,
-// so a file reads the same with or without its final newline; the stream
-// notes it (unterminated), since a file cut short ends the same way.
+// so a file reads the same with or without its final newline.
 int CNgetline(CNstream *fp, char *line, int *lineno, int maxlen);
 // Cuts the line at its first unescaped '#'; returns the new length.
 int CNuncomment_line(char *line, int maxlen);
@@ -125,15 +118,6 @@ int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen);
 // ends there for everything that reads it as a C string.
 int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen, int *cut,
                                int *nul = nullptr);
-// Bytes read per piece of a line of any length.
-constexpr int CN_LINE_PIECE = 5120;
-// As CNget_uncommented_line, for a line of any length: the whole line,
-// continuations joined, goes into line, blank-stripped, cut at its comment
-// and, when it held a NUL byte, at the first one (*nul, when given, is then
-// 1). It ends with its newline unless one of these cuts took it. Returns
-// its length, -1 at the end of the input.
-int CNget_uncommented_line_whole(CNstream *fp, std::string &line, int *lineno,
-                                 int *nul = nullptr);
 // 1 with the rest of a '$' line in line, 0 when the next line is no '$' line,
 // -1 at end of input.
 int CNread_header(CNstream *fp, int *lineno, char *line, int maxlen);

@@ -36,40 +36,6 @@ const SpecialBytes special;
 
 enum class Fast { done, blank, slow };
 
-void nul_warning(int lineno)
-{
-    std::fprintf(stderr, "   warning (line %3d): line holds a NUL byte, its text from there on is ignored\n",
-                 lineno);
-}
-
-// For readers that take data lines of any length: when the next line is a
-// data line (or blank), reads it whole and hands it out; false (nothing
-// read but leading blanks) when it is a header, option or annotation line.
-bool whole_data_line(CNstream *fp, int *lineno, CNblock_reader &reader, std::string &text,
-                     bool *at_end)
-{
-    *at_end = false;
-    int c = fp->peek();
-    while (c == ' ' || c == '\t') {
-        fp->getc();
-        c = fp->peek();
-    }
-    if (c == '$' || c == '%' || c == '@')
-        return false;
-    int nul = 0;
-    if (CNget_uncommented_line_whole(fp, text, lineno, &nul) < 0) {
-        *at_end = true;
-        return true;
-    }
-    if (nul)
-        nul_warning(*lineno);
-    if (text.empty() || text[0] == '\n')
-        reader.blank_line();
-    else
-        reader.data_line(text.data(), text.data() + text.size());
-    return true;
-}
-
 // Takes the next line straight from the stream's buffer when it is a plain
 // data line or a blank line, as the line reader would deliver it.
 Fast try_fast_line(CNstream *fp, int *lineno, CNblock_reader &reader)
@@ -166,8 +132,6 @@ int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_rea
 {
     std::vector<char> buf(CN_QOX_LINE_MAX);
     char *line = buf.data();
-    std::string whole;
-    const bool whole_lines = reader.whole_data_lines();
     for (;;) {
         Fast f = try_fast_line(fp, lineno, reader);
         if (f == Fast::done)
@@ -175,14 +139,6 @@ int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_rea
         if (f == Fast::blank) {
             reader.blank_line();
             continue;
-        }
-        if (whole_lines) {
-            bool at_end = false;
-            if (whole_data_line(fp, lineno, reader, whole, &at_end)) {
-                if (at_end)
-                    return -1;
-                continue;
-            }
         }
         // A line longer than the buffer is read no further than its first
         // piece: the rest is dropped up to its newline, so it can never
@@ -193,7 +149,8 @@ int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_rea
         if (len < 0)
             return -1;
         if (nul)
-            nul_warning(*lineno);
+            std::fprintf(stderr, "   warning (line %3d): line holds a NUL byte, its text from there on is ignored\n",
+                         *lineno);
         switch (line[0]) {
         case '\0':
         case '\n':
@@ -205,9 +162,6 @@ int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_rea
             return 1;
         case '@':
             line[0] = ' ';
-            if (cut && line[len - 1] == '\n')
-                std::fprintf(stderr, "   warning (line %3d): line longer than 5118 characters, its end is ignored\n",
-                             *lineno);
             if (records.annothead && records.annottail)
                 CNparse_annotation_line(line, CN_QOX_LINE_MAX, *records.annothead,
                                         *records.annottail, verbose);

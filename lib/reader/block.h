@@ -22,12 +22,10 @@
 // A line longer than a line buffer holds is read no further than its first
 // piece, which is handled as a line of its class; the rest up to its newline
 // is dropped first, so messages name the line's last physical line and
-// binary arrays start after its newline. A data or annotation line that
-// lost text that way gets one warning; option and header lines are cut
-// again to what the tokenizer takes (CNqox_tokenizer_line), which warns for
-// them. Readers that say so (whole_data_lines) get their data lines whole
-// instead, whatever their length. A line that holds a NUL byte gets a
-// warning: its text ends there.
+// binary arrays start after its newline. A data line that lost text that
+// way gets one warning; option and header lines are cut again to what the
+// tokenizer takes (CNqox_tokenizer_line), which warns for them. A line that
+// holds a NUL byte gets a warning: its text ends there.
 //
 // Data lines are taken straight from the stream's buffer when they hold no
 // comment, continuation or NUL and fit a line buffer; the text handed to
@@ -80,10 +78,6 @@ public:
         (void)value;
         return false;
     }
-    // True for readers whose data lines carry numbers that all count,
-    // however long the line: their data lines are handed out whole, never
-    // cut to the line buffer.
-    virtual bool whole_data_lines() const { return false; }
     // After an option line has been handed out; the stream is positioned
     // right after its newline.
     virtual void option_line_done(CNstream *fp, int *lineno)

@@ -207,13 +207,10 @@ bool is_word_separator(char c)
            c == ',' || c == '=';
 }
 
-// The value of a row word as atof gives it; notnumber receives the first
-// word of the row that is not wholly a number.
-double word_value(const char *begin, const char *end, std::string &notnumber)
+double word_value(const char *begin, const char *end)
 {
     double v = 0.0;
-    if (CNscan_strtod(begin, end, &v) != end && notnumber.empty())
-        notnumber.assign(begin, end);
+    CNscan_strtod(begin, end, &v);
     return v;
 }
 
@@ -308,7 +305,7 @@ private:
             if (p - w > CN_MAX_WORDLEN || n + 1 >= CN_MAX_WORDS)
                 return -1;
             if (static_cast<std::size_t>(n) < values_.size())
-                values_[static_cast<std::size_t>(n)] = word_value(w, p, notnumber_);
+                values_[static_cast<std::size_t>(n)] = word_value(w, p);
             ++n;
         }
     }
@@ -320,35 +317,19 @@ private:
         int n = CNgetwords(text.c_str(), words);
         for (int i = 0; i < n && static_cast<std::size_t>(i) < values_.size(); ++i) {
             const char *w = words[i];
-            values_[static_cast<std::size_t>(i)] = word_value(w, w + std::strlen(w), notnumber_);
+            values_[static_cast<std::size_t>(i)] = word_value(w, w + std::strlen(w));
         }
         return n;
     }
 
     void row_line(const char *begin, const char *end)
     {
-        notnumber_.clear();
         int n = split_plain_row(begin, end);
-        if (n < 0) {
-            notnumber_.clear();
+        if (n < 0)
             n = split_row(begin, end);
-        }
         if (n < 2) {
             column_itemno_err(*lineno_, 2);
             return;
-        }
-        // Values the file does not give are 0 in the table; the row is
-        // named, as such a value is none the file gave.
-        if (!notnumber_.empty()) {
-            double v = 0.0;
-            CNscan_strtod(notnumber_.data(), notnumber_.data() + notnumber_.size(), &v);
-            std::fprintf(stderr, "   warning (line %3d) %8s: ", *lineno_, "COLUMN");
-            std::fprintf(stderr, "\"%s\" is not a number, read as %g\n", notnumber_.c_str(), v);
-        }
-        if (static_cast<std::size_t>(n) < values_.size()) {
-            std::fprintf(stderr, "   warning (line %3d) %8s: ", *lineno_, "COLUMN");
-            std::fprintf(stderr, "%d of %d values given, the others read as 0\n", n,
-                         static_cast<int>(values_.size()));
         }
         for (std::size_t i = static_cast<std::size_t>(n); i < values_.size(); ++i)
             values_[i] = 0.0;
@@ -366,7 +347,6 @@ private:
     int verbose_;
     std::vector<CNcolumn *> columns_;
     std::vector<double> values_;
-    std::string notnumber_;
 };
 
 // Appends copies of the annotations from srchead to the list.

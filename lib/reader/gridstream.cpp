@@ -94,11 +94,11 @@ bool usable_count(const CNoptval *opt, const char *keyword, const char *type, in
     return true;
 }
 
-// Converts the words of [begin, end) into got (room for CN_MAX_WORDS) and
-// sets *n; false when the line needs the word splitter itself: a quote, a
-// parenthesis, an escape, a word it would cut, or more words than a word
-// table holds (CN_MAX_WORDS - 1), which come with the splitter's messages.
-bool scan_plain_words(const char *begin, const char *end, double *got, int *n)
+// Appends the words of [begin, end), converted, to buf while *nbuf is below
+// capacity; false when the line needs the word splitter itself: a quote, a
+// parenthesis, an escape, a NUL, or a word it would cut (which comes with
+// the splitter's message).
+bool scan_plain_words(const char *begin, const char *end, double *buf, int capacity, int *nbuf)
 {
     const char *p = begin;
     while (p < end) {
@@ -114,73 +114,25 @@ bool scan_plain_words(const char *begin, const char *end, double *got, int *n)
             if (c == special)
                 return false;
         }
-        if (p - w > CN_MAX_WORDLEN || *n == CN_MAX_WORDS - 1)
+        if (p - w > CN_MAX_WORDLEN)
             return false;
-        CNscan_strtod(w, p, &got[(*n)++]);
+        if (*nbuf < capacity)
+            CNscan_strtod(w, p, &buf[(*nbuf)++]);
     }
     return true;
 }
 
 } // namespace
 
-void CNqox_scan_numbers(const char *begin, const char *end, std::vector<double> &out,
-                        std::string *notnumber)
-{
-    // Plain words are converted where they stand; a line with quotes,
-    // parentheses, escapes or over-long words goes through the word
-    // splitter, with a table that holds every word the line can have.
-    auto convert = [&](const char *w, const char *wend) {
-        double v = 0.0;
-        if (CNscan_strtod(w, wend, &v) != wend && notnumber && notnumber->empty())
-            notnumber->assign(w, wend);
-        out.push_back(v);
-    };
-    if (notnumber)
-        notnumber->clear();
-    const char *p = begin;
-    std::size_t first = out.size();
-    while (p < end) {
-        while (p < end && classes.table[static_cast<unsigned char>(*p)] == separator)
-            ++p;
-        if (p == end)
-            return;
-        const char *w = p;
-        bool plain = true;
-        for (; p < end; ++p) {
-            unsigned char c = classes.table[static_cast<unsigned char>(*p)];
-            if (c == separator)
-                break;
-            if (c == special)
-                plain = false;
-        }
-        if (!plain || p - w > CN_MAX_WORDLEN) {
-            out.resize(first);
-            if (notnumber)
-                notnumber->clear();
-            std::string line(begin, end);
-            CNwordtable words(static_cast<int>((end - begin) / 2 + 2));
-            int n = CNgetwords(line.c_str(), words);
-            for (int i = 0; i < n; ++i) {
-                const char *word = words[i];
-                convert(word, word + std::strlen(word));
-            }
-            return;
-        }
-        convert(w, p);
-    }
-}
-
 void CNqox_scan_line(const char *begin, const char *end, double *buf, int capacity, int *nbuf)
 {
-    double got[CN_MAX_WORDS];
-    int n = 0;
-    if (!scan_plain_words(begin, end, got, &n)) {
+    const int start = *nbuf;
+    if (!scan_plain_words(begin, end, buf, capacity, nbuf)) {
+        // the word splitter takes the line from its start again
+        *nbuf = start;
         std::string line(begin, end);
         CNqox_read_line(line.c_str(), buf, capacity, nbuf);
-        return;
     }
-    for (int i = 0; i < n && *nbuf < capacity; ++i)
-        buf[(*nbuf)++] = got[i];
 }
 
 int CNqox_option_int(const CNoptval &opt)
@@ -409,21 +361,8 @@ void CNgrid_block::data_line(const char *begin, const char *end)
             reading_message(k, *lineno_);
         a.start(static_cast<int>(size));
     }
-    // Every number of the line counts, however many the line holds: one
-    // dropped would move all later values to the wrong grid points. A word
-    // that is no number keeps its place with the value atof gives it, and
-    // the line is named, as that value is none the file gave.
-    std::string notnumber;
-    CNqox_scan_numbers(begin, end, numbers_, &notnumber);
-    if (!notnumber.empty()) {
-        double v = 0.0;
-        CNscan_strtod(notnumber.data(), notnumber.data() + notnumber.size(), &v);
-        warning_prefix(*lineno_, type_);
-        std::fprintf(stderr, "\"%s\" is not a number, read as %g\n", notnumber.c_str(), v);
-    }
-    int n = static_cast<int>(numbers_.size());
-    a.fill(numbers_.data(), &n);
-    numbers_.resize(static_cast<std::size_t>(n));
+    CNqox_scan_line(begin, end, numbers_.data(), CN_GRID_NUMBERS, &nnumbers_);
+    a.fill(numbers_.data(), &nnumbers_);
 }
 
 void CNgrid_block::option_line_done(CNstream *fp, int *lineno)

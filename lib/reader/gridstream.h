@@ -5,7 +5,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "options/dataset_property.h"
@@ -16,9 +15,17 @@
 class CNstream;
 struct CNdataset;
 
+// The most numbers one data line can hold: the line reader delivers at most
+// CN_QOX_LINE_MAX - 2 characters, and every number takes one of them and a
+// separator.
+constexpr int CN_LINE_NUMBERS = CN_QOX_LINE_MAX / 2;
+
 // Capacity of the number buffer that carries numbers from one data line to
-// the next array.
-constexpr int CN_GRID_NUMBERS = 100;
+// the next array. Numbers are left over only by a line that completes an
+// array, so while an array waits the buffer holds what at most three such
+// lines left (x, y and z completed before it) and the new line: every number
+// of a line is taken.
+constexpr int CN_GRID_NUMBERS = 4 * CN_LINE_NUMBERS;
 
 // A grid is completed with 0-values only when it holds at most this many
 // points or when at least half of its values were read; otherwise a few
@@ -27,17 +34,11 @@ constexpr long long CN_GRID_FILL_FREE = 65536;
 
 // Appends the numbers of the data line [begin, end) to buf while *nbuf is
 // below capacity, exactly as CNqox_read_line does with the same text (words
-// split as option words are, each converted as atof does), but without
-// making the words: lines with quotes, parentheses, backslashes, over-long
-// words or more words than a word table holds are left to CNqox_read_line.
+// split as option words are, each converted as atof does, however many),
+// but without making the words: lines with quotes, parentheses, backslashes,
+// NUL bytes or over-long words are left to CNqox_read_line. The entries of
+// buf past the final *nbuf may have been written.
 void CNqox_scan_line(const char *begin, const char *end, double *buf, int capacity, int *nbuf);
-
-// Appends every number of the data line [begin, end) to out: the words as
-// CNqox_read_line splits them (as option words are), each converted as atof
-// does, with no limit on their number. With notnumber given, it receives
-// the first word that is not wholly a number (empty when there is none).
-void CNqox_scan_numbers(const char *begin, const char *end, std::vector<double> &out,
-                        std::string *notnumber = nullptr);
 
 // The counted options of one axis of a grid block: the limits of evenly
 // spaced coordinates, the number of points and whether the coordinates are
@@ -132,9 +133,10 @@ struct CNgrid_arrays {
 // of the data lines fill, in this order, the coordinates of every axis
 // whose grid option is on and then the values; the numbers a line has left
 // after completing an array wait in the number buffer for the next data
-// line. Data lines are read whole and all their numbers are taken, so that
-// a grid written one long row per line keeps every value in its place. An
-// option line with binary reads the pending array instead.
+// line. Every number of a data line counts, so that a grid written one row
+// per line keeps each value in its place; a line longer than the line
+// buffer keeps its first piece only, as every data line does. An option
+// line with binary reads the pending array instead.
 //
 // Each array is made once, with the counts current when it starts, and
 // keeps that size; which array is pending is decided anew for every line,
@@ -150,7 +152,6 @@ public:
     CNgrid_axis_options axis[3];
 
     void data_line(const char *begin, const char *end) override;
-    bool whole_data_lines() const override { return true; }
     bool own_option(const char *keyword, const char *value) override;
     void option_line_done(CNstream *fp, int *lineno) override;
 
@@ -185,9 +186,8 @@ private:
     int gridflag_[3] = {0, 0, 0};
     CNgrid_array coords_[3];
     CNgrid_array values_;
-    // Numbers of a data line left over after an array was completed; they
-    // open the next array.
-    std::vector<double> numbers_;
+    std::vector<double> numbers_ = std::vector<double>(CN_GRID_NUMBERS);
+    int nnumbers_ = 0;
     int binary_ = 0;
     bool error_ = false;
 };

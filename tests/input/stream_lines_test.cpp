@@ -253,48 +253,6 @@ TEST(MarkedLines, ReadOrLeaveTheNextLine)
     }
 }
 
-// Lines of any length, whole: pieces joined (a continuation across the
-// boundary of two pieces too), blanks and comment cut, and a NUL byte told.
-TEST(CNget_uncommented_line_whole, JoinsEveryPieceOfALine)
-{
-    const std::string row10k = std::string(10000, '7');
-    const std::string before_edge(CN_LINE_PIECE - 3, 'a');  // a piece holds maxlen - 2
-    struct Row {
-        const char *name;
-        std::string input;
-        std::vector<std::string> lines; // successive results, then the end
-        std::vector<int> nuls;          // *nul of each
-        int lineno;                     // counter at the end
-    };
-    const Row rows[] = {
-        {"short lines", "  1 2\n\n# c\n", {"1 2\n", "\n", ""}, {0, 0, 0}, 3},
-        {"a line of ten thousand", row10k + " 8\n9\n", {row10k + " 8\n", "9\n"}, {0, 0}, 2},
-        {"comment far out", row10k + "#" + row10k + "\n", {row10k}, {0}, 1},
-        {"continuation across pieces", before_edge + "\\\nb\n", {before_edge + "b\n"}, {0}, 2},
-        {"continuation", "1 \\\n2\n", {"1 2\n"}, {0}, 2},
-        {"no final newline", row10k, {row10k + "\n"}, {0}, 1},
-        {"NUL byte", std::string("1 2\0 3\n4\n", 9), {"1 2", "4\n"}, {1, 0}, 2},
-    };
-    for (std::size_t chunk : CHUNKS)
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        SCOPED_TRACE("chunk " + std::to_string(chunk));
-        auto fp = CNstream::from_string(row.input, chunk);
-        int lineno = 0;
-        for (std::size_t i = 0; i < row.lines.size(); ++i) {
-            std::string line = "left over";
-            int nul = 7;
-            ASSERT_EQ(CNget_uncommented_line_whole(fp.get(), line, &lineno, &nul),
-                      static_cast<int>(row.lines[i].size()));
-            EXPECT_EQ(line, row.lines[i]);
-            EXPECT_EQ(nul, row.nuls[i]);
-        }
-        std::string line;
-        EXPECT_EQ(CNget_uncommented_line_whole(fp.get(), line, &lineno), -1);
-        EXPECT_EQ(lineno, row.lineno);
-    }
-}
-
 // The cut line reader tells a NUL byte in the piece it keeps.
 TEST(CNget_uncommented_line_cut, TellsANulByte)
 {

@@ -171,47 +171,6 @@ TEST_F(OpenFile, FailedReadIsReportedOnClose)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-// A last line without its newline is read, and closing names the file: a
-// file cut short while it was written ends the same way. A number that the
-// end of the input ends counts too; a final newline or blank does not.
-TEST_F(OpenFile, LastLineWithoutNewlineIsReportedOnClose)
-{
-    const std::string warning =
-        "   warning : the last line of cut.qox has no newline; it may be incomplete\n";
-    struct Row {
-        const char *bytes;
-        bool by_lines;  // read with CNgetline, else with CNrd_dbl
-        bool warned;
-    };
-    const Row rows[] = {
-        {"1 2\n389 1513", true, true},
-        {"1 2\n389 1513\n", true, false},
-        {"1 2 3.2", false, true},
-        {"1 2 3.2 ", false, false},
-        {"1 2 3.2\n", false, false},
-    };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.bytes);
-        write_file("cut.qox", r.bytes);
-        std::unique_ptr<CNstream> fp;
-        int ispipe = 0;
-        ASSERT_EQ(CNopen_file("cut.qox", fp, &ispipe), 1);
-        int lineno = 0;
-        char line[100];
-        double v = 0;
-        testing::internal::CaptureStderr();
-        if (r.by_lines)
-            while (CNgetline(fp.get(), line, &lineno, sizeof line) != -1) {
-            }
-        else
-            while (CNrd_dbl(fp.get(), &v, &lineno) == 1) {
-            }
-        EXPECT_EQ(fp->unterminated(), r.warned);
-        CNclose_file(fp, ispipe);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), r.warned ? warning : "");
-    }
-}
-
 // Closing a pipe that still holds data (the reader stopped at an end line)
 // lets the command finish its output; it does not fail on a broken pipe.
 TEST_F(OpenFile, ClosingEarlyLetsTheCommandFinish)

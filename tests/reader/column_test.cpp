@@ -258,10 +258,8 @@ TEST(ColumnBlock, BlankLinesSplitRowSets)
 
 TEST(ColumnBlock, ShortRejectedAndLongRows)
 {
-    // a short row fills the missing values with 0, and says so
     auto r = read_qox("$ DATA=COLUMN\nt a b\n0 1 2\n4\n4 5\n6 7 8 9 10\n");
-    EXPECT_EQ(r.err, "   warning (line   4)   COLUMN: need at least 2 items\n"
-                     "   warning (line   5)   COLUMN: 2 of 3 values given, the others read as 0\n");
+    EXPECT_EQ(r.err, "   warning (line   4)   COLUMN: need at least 2 items\n");
     ASSERT_EQ(r.datasets.size(), 2u);
     EXPECT_EQ(curves_of(r.datasets[0].get()), (Curves{{{0, 1, 0, 0}, {4, 5, 0, 1}, {6, 7, 0, 2}}}));
     EXPECT_EQ(curves_of(r.datasets[1].get()), (Curves{{{0, 2, 0, 0}, {4, 0, 0, 1}, {6, 8, 0, 2}}}));
@@ -277,36 +275,29 @@ TEST(ColumnBlock, ShortRejectedAndLongRows)
 // both must give the values the word splitter gives.
 TEST(ColumnBlock, RowWordsAndValues)
 {
-    // A word that is not wholly a number keeps its place with the value atof
-    // gives it, and the row is named with its first such word.
-    auto notnumber = [](const char *word, const char *value) {
-        return std::string("   warning (line   3)   COLUMN: \"") + word +
-               "\" is not a number, read as " + value + "\n";
-    };
     struct Row {
         const char *row;
         double a, b;   // values of columns a and b against t = 1
-        std::string err;
     } rows[] = {
-        {"1 2 3", 2, 3, ""},
-        {"1,2,3", 2, 3, ""},
-        {"1:2=3", 2, 3, ""},
-        {"[1] [2] [3]", 2, 3, ""},
-        {"1\t-2.5e1\t+.5", -25, 0.5, ""},
-        {"1 12abc 1e", 12, 1, notnumber("12abc", "12")},
-        {"1 0x10 -inf", 16, -1.0 / 0.0, ""},
-        {"1 abc 3", 0, 3, notnumber("abc", "0")},
-        {"1 '2' 3", 0, 3, notnumber("'2'", "0")},
-        {"1 \"2 x\" 3", 0, 3, notnumber("\"2 x\"", "0")},
-        {"1 (2, 9) 3", 0, 3, notnumber("(2, 9)", "0")},
-        {"1 2\\ 3", 2, 3, ""},
-        {"1 \\4 3", 4, 3, ""},
-        {"1 2 3\r", 2, 3, ""},
+        {"1 2 3", 2, 3},
+        {"1,2,3", 2, 3},
+        {"1:2=3", 2, 3},
+        {"[1] [2] [3]", 2, 3},
+        {"1\t-2.5e1\t+.5", -25, 0.5},
+        {"1 12abc 1e", 12, 1},
+        {"1 0x10 -inf", 16, -1.0 / 0.0},
+        {"1 abc 3", 0, 3},
+        {"1 '2' 3", 0, 3},
+        {"1 \"2 x\" 3", 0, 3},
+        {"1 (2, 9) 3", 0, 3},
+        {"1 2\\ 3", 2, 3},
+        {"1 \\4 3", 4, 3},
+        {"1 2 3\r", 2, 3},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.row);
         auto r = read_qox(std::string("$ DATA=COLUMN\nt a b\n") + row.row + "\n");
-        EXPECT_EQ(r.err, row.err);
+        EXPECT_EQ(r.err, "");
         ASSERT_EQ(r.datasets.size(), 2u);
         EXPECT_EQ(curves_of(r.datasets[0].get()), (Curves{{{1, row.a, 0, 0}}}));
         EXPECT_EQ(curves_of(r.datasets[1].get()), (Curves{{{1, row.b, 0, 0}}}));

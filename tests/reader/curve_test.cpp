@@ -90,10 +90,9 @@ TEST(CurveBlock, LongLineKeepsItsFirstPieceOnly)
          ""},
         {"a blank first piece is a blank line", head + "1 2\n" + std::string(6000, ' ') +
              "5 6\n3 4\n", {{{1, 2, 0, 0}}, {{3, 4, 0, 0}}}, ""},
-        {"an annotation line takes its first piece, with the warning",
+        {"an annotation line takes its first piece without a warning",
          head + "@ point x1=1 y1=2" + std::string(6000, ' ') + "x1=5\n3 4\n",
-         {{{3, 4, 0, 0}}},
-         "   warning (line   2): line longer than 5118 characters, its end is ignored\n"},
+         {{{3, 4, 0, 0}}}, ""},
         {"the last line of the input without its newline",
          head + "1 2" + pad + "5 6 7 8", {{{1, 2, 0, 0}}},
          "   warning (line   2): line longer than 5118 characters, its end is ignored\n"},
