@@ -1,8 +1,10 @@
-// Writes the large CONTOUR and GRID4D inputs timed by bench/grids.sh. The
-// files depend only on the arguments, so every run times the same bytes.
+// Writes the large CONTOUR and GRID4D inputs timed by bench/grids.sh and
+// the CONTCURVE polygons timed by bench/contcurve.sh. The files depend only
+// on the arguments, so every run times the same bytes.
 //
 //   gen_grids contour smooth|noisy text|bin N INTERP NLEVELS OUTFILE
 //   gen_grids grid4d text|bin N OUTFILE
+//   gen_grids contcurve text|bin N OUTFILE
 //
 // contour: one N x N CONTOUR block with its x and y coordinates given, the
 //          option interp=INTERP and, when NLEVELS > 0, a contours list of
@@ -10,6 +12,9 @@
 //          levels). smooth is a few waves over the grid, noisy the same
 //          waves with noise of a third of their amplitude at every point.
 // grid4d:  one N x N x N GRID4D block with its coordinates given.
+// contcurve: one CONTCURVE block of one polygon of N points scattered
+//          uniformly over a 1000 x 1000 square, no two at the same place,
+//          with the waves of the smooth grid as their values.
 // Text arrays are written ten numbers to a line in "%g" form; binary arrays
 // carry the values their text form reads back.
 #include "writer/output.h"
@@ -18,7 +23,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,7 +43,8 @@ struct Lcg {
 int usage()
 {
     std::fprintf(stderr, "usage: gen_grids contour smooth|noisy text|bin N INTERP NLEVELS OUTFILE\n"
-                         "       gen_grids grid4d text|bin N OUTFILE\n");
+                         "       gen_grids grid4d text|bin N OUTFILE\n"
+                         "       gen_grids contcurve text|bin N OUTFILE\n");
     return 2;
 }
 
@@ -135,6 +143,45 @@ void grid4d(CNoutput &out, bool binary, int n)
     write_array(out, t, binary);
 }
 
+void contcurve(CNoutput &out, bool binary, int n)
+{
+    const double pi = 3.14159265358979323846;
+    std::size_t nn = static_cast<std::size_t>(n);
+    std::vector<double> x, y, z;
+    x.reserve(nn);
+    y.reserve(nn);
+    z.reserve(nn);
+    std::set<std::pair<double, double>> taken;   // the triangulation refuses repeated points
+    Lcg rng{20260102};
+    while (x.size() < nn) {
+        double xi = as_text(rng.next() * 1000.0), yi = as_text(rng.next() * 1000.0);
+        if (!taken.insert({xi, yi}).second) continue;
+        x.push_back(xi);
+        y.push_back(yi);
+        z.push_back(as_text(std::sin(xi * pi / 250.0) * std::cos(yi * pi / 250.0) + 0.001 * xi));
+    }
+    out.write("$ DATA=CONTCURVE NAME=\"scattered\"\n");
+    if (binary) {
+        out.write("% binary npts=");
+        out.put_int(n);
+        out.put('\n');
+        for (const std::vector<double> *a : {&x, &y, &z})
+            for (double v : *a) out.put_binary_double(v);
+        out.put('\n');
+        return;
+    }
+    for (std::size_t i = 0; i < nn; ++i) {
+        char *p = out.reserve(3 * CN_NUMBER_ROOM + 3);
+        p = CNformat_double(p, x[i]);
+        *p++ = ' ';
+        p = CNformat_double(p, y[i]);
+        *p++ = ' ';
+        p = CNformat_double(p, z[i]);
+        *p++ = '\n';
+        out.commit(p);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -143,7 +190,8 @@ int main(int argc, char **argv)
     std::string family = argv[1];
     const char *path = nullptr;
     bool contour_family = family == "contour";
-    if (contour_family ? argc != 8 : family != "grid4d" || argc != 5) return usage();
+    bool three_args = family == "grid4d" || family == "contcurve";
+    if (contour_family ? argc != 8 : !three_args || argc != 5) return usage();
     std::string kind = contour_family ? argv[2] : "";
     std::string form = argv[contour_family ? 3 : 2];
     int n = std::atoi(argv[contour_family ? 4 : 3]);
@@ -160,6 +208,8 @@ int main(int argc, char **argv)
     out.write("# benchmark input, generated\n");
     if (contour_family)
         contour(out, kind == "noisy", form == "bin", n, std::atoi(argv[5]), std::atoi(argv[6]));
+    else if (family == "contcurve")
+        contcurve(out, form == "bin", n);
     else
         grid4d(out, form == "bin", n);
     out.write("\n$ END\n");

@@ -9,9 +9,9 @@
 # Environment: BUILD_DIR (default build-bench in the repository),
 # POINTS2D (default 10000000), POINTS3D (default 5000000), CURVES (1000),
 # KEEP=1 keeps the scratch directory, REUSE=1 reuses its inputs.
-# The zentra/morvik, COLUMN/VECTOR and CONTOUR/GRID4D tables come from
-# bench/foreign.sh, bench/columns.sh and bench/grids.sh, which also run on
-# their own.
+# The zentra/morvik, COLUMN/VECTOR, CONTOUR/GRID4D and CONTCURVE tables come
+# from bench/foreign.sh, bench/columns.sh, bench/grids.sh and
+# bench/contcurve.sh, which also run on their own.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 bench_init qoxbench "${1:-}"
@@ -67,6 +67,9 @@ BUILD_DIR=$build SKIP_BUILD=1 "$root/bench/columns.sh" || echo "(a run above fai
 
 echo
 BUILD_DIR=$build SKIP_BUILD=1 "$root/bench/grids.sh" || echo "(a run above failed)"
+
+echo
+BUILD_DIR=$build SKIP_BUILD=1 "$root/bench/contcurve.sh" || echo "(a run above failed)"
 
 echo
 echo "(MB/s: input bytes per wall second; B/item: peak RSS per item;" \

@@ -1,5 +1,7 @@
 // Any bytes as a QOX stream: read them, write the datasets in text and in
 // binary form, free everything. Crashes, sanitizer reports and leaks count.
+// Inputs of odd length are read and written verbosely, so the progress
+// lines and record dumps run too.
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -25,10 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CNdslist *head = nullptr;
     CNdslist *tail = nullptr;
     int dataID = 0;
-    CNread_kelvaro("fuzz.qox", fp.get(), 0, datahead, datatail, head, tail, &dataID, 0);
+    const int verbose = static_cast<int>(size & 1);
+    CNread_kelvaro("fuzz.qox", fp.get(), 0, datahead, datatail, head, tail, &dataID, verbose);
     if (FILE *out = std::fopen("/dev/null", "w")) {
-        CNwrite_kelvaro("fuzz.out", out, 0, nullptr, nullptr, head, tail, 0, 0);
-        CNwrite_kelvaro("fuzz.out", out, 0, nullptr, nullptr, head, tail, 1, 0);
+        CNwrite_kelvaro("fuzz.out", out, 0, nullptr, nullptr, head, tail, 0, verbose);
+        CNwrite_kelvaro("fuzz.out", out, 0, nullptr, nullptr, head, tail, 1, verbose);
         std::fclose(out);
     }
     for (CNdslist *c = head; c; c = c->next)

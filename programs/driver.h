@@ -1,6 +1,8 @@
-// The run shared by the converter programs: scan the command line, read
-// every named input at once into the global dataset list, write it once.
+// The run shared by the programs: scan the command line, read every named
+// input at once into the global dataset list, then write what was read.
 #pragma once
+
+#include <string>
 
 struct CNdslist;
 
@@ -12,6 +14,27 @@ extern CNdslist *dslisttail;
 // Reads one input file and appends what it yields to the global list.
 using read_function = void (*)(const char *filename);
 
-// Runs the program: word names the input kind in the progress message.
-// Returns the exit status; the usage and no-data paths end the process.
+// What the command line asked for, once every input was read.
+struct command_line {
+    std::string progname;
+    std::string outfile;       // the word after the last -o
+    bool outfile_given = false;
+    std::string first_input;   // the first input file named
+    int binary = 0;            // a word starting with -b was given
+};
+
+// Scans the command line from left to right and reads each input file as
+// soon as its name is met (word names the input kind in the progress
+// message). Ends the process with the usage line, the program name followed
+// by usage_words, when no input was named or the last -o has no word; and
+// with the no-data message when nothing was read.
+command_line scan_command_line(int argc, char **argv, const char *word,
+                               const char *usage_words, read_function read);
+
+// Runs a converter: scans the command line and writes the whole list into
+// one QOX file. Returns the exit status.
 int run_converter(int argc, char **argv, const char *word, read_function read);
+
+// The QOX read function: appends the datasets of the file to the global
+// list in the order the reader gave them.
+void read_qox_file(const char *filename);

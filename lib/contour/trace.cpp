@@ -1,12 +1,16 @@
 #include "contour/trace.h"
 
-#include <bit>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
+#include "contour/endindex.h"
 #include "contour/levels.h"
 #include "model/curve.h"
 #include "model/dataset.h"
@@ -21,17 +25,6 @@ namespace {
 // Values closer than this count as equal (flat cells, edges that do not
 // change along their length).
 constexpr double small_value = 1e-50;
-// Two ends join only when their x agree within this.
-constexpr double same_x = 1e-30;
-
-// The squared distance at which two points still coincide.
-double tolerance(double delta)
-{
-    double t = 1e-15 * delta * delta;
-    // written so that a NaN delta falls back to the floor as well
-    return t > 1e-50 ? t : 1e-50;
-}
-
 // The tolerance length of a dataset: its smallest extent in x, y and the
 // contour range.
 double contour_delta(const CNdataset *dptr)
@@ -59,7 +52,7 @@ int line_type(int linetypes, int levelid)
 // Both interpolations start from the end nearer the level, so the two cells
 // that share this edge, which walk it in opposite directions, compute the same
 // point to the last bit; the join relies on it.
-int plane_intsct_line(double z, const CNpoint *a, const CNpoint *b, CNpoint *p,
+int plane_intsct_line(double z, const CNpiece_end *a, const CNpiece_end *b, CNpiece_end *p,
                       int logx, int logy, int logz)
 {
     const double ta = a->z, tb = b->z;
@@ -110,37 +103,48 @@ int plane_intsct_line(double z, const CNpoint *a, const CNpoint *b, CNpoint *p,
     return 1;
 }
 
-void add_piece(CNline *&linehead, CNline *&linetail, const CNpoint &p, const CNpoint &q)
-{
-    CNinsert_line(linehead, linetail, &p, &q);
-}
-
-// The corner point of a node with its value as z; false for a broken node.
-bool corner(const CNnode *nd, CNpoint &c)
+// The corner of a node with its value as z; false for a broken node.
+bool corner(const CNnode *nd, CNpiece_end &c)
 {
     if (!nd || !nd->coord) return false;
-    c = *nd->coord;
-    c.next = c.prev = nullptr;
-    c.z = nd->t;
+    c = {nd->coord->x, nd->coord->y, nd->t};
     return true;
 }
 
-void find_rect_intsct(double z, const CNrect *R, CNline *&linehead, CNline *&linetail,
-                      double delta, int logx, int logy, int logz)
+int longline(const CNpiece_end &a, const CNpiece_end &b, double delta)
 {
-    if (!R || !R->node1 || !R->node2 || !R->node3 || !R->node4) return;
-    const double t1 = R->node1->t, t2 = R->node2->t, t3 = R->node3->t, t4 = R->node4->t;
+    return CNlong_distance(a.x, a.y, a.z, b.x, b.y, b.z, delta);
+}
+
+// The corners of a rectangle in node order; false for a broken one.
+bool rect_corners(const CNrect *R, CNpiece_end *c)
+{
+    return R && corner(R->node1, c[0]) && corner(R->node2, c[1]) && corner(R->node3, c[2]) &&
+           corner(R->node4, c[3]);
+}
+
+// The corners of a triangle; false for a broken one or one passed over.
+bool tria_corners(const CNtria *T, CNpiece_end *c)
+{
+    return T && !T->nocont && corner(T->node1, c[0]) && corner(T->node2, c[1]) &&
+           corner(T->node3, c[2]);
+}
+
+// The pieces of a rectangle with the corners c (their z the values) at the
+// level z, handed to add(p, q) in order.
+template <class Add>
+void cut_rect(double z, const CNpiece_end *c, double delta, int logx, int logy, int logz,
+              Add &&add)
+{
+    const double t1 = c[0].z, t2 = c[1].z, t3 = c[2].z, t4 = c[3].z;
     if ((z < t1 && z < t2 && z < t3 && z < t4) || (z > t1 && z > t2 && z > t3 && z > t4))
         return;
     if (std::fabs(t1 - t2) < small_value && std::fabs(t2 - t3) < small_value &&
         std::fabs(t3 - t4) < small_value && std::fabs(t4 - t1) < small_value)
         return;
 
-    CNpoint c[4];
-    if (!corner(R->node1, c[0]) || !corner(R->node2, c[1]) || !corner(R->node3, c[2]) ||
-        !corner(R->node4, c[3]))
-        return;
-    CNpoint P[4];
+    // plain records: cutting a cell must not pay for initialising points
+    CNpiece_end P[4];
     int n = 0;
     for (int e = 0; e < 4; ++e)
         if (plane_intsct_line(z, &c[e], &c[(e + 1) % 4], &P[n], logx, logy, logz)) ++n;
@@ -152,37 +156,37 @@ void find_rect_intsct(double z, const CNrect *R, CNline *&linehead, CNline *&lin
         int a0, a1, b0, b1, f1;
         if (z < t1) { a0 = 0; a1 = 1; b0 = 2; b1 = 3; f1 = 2; }
         else        { a0 = 0; a1 = 3; b0 = 1; b1 = 2; f1 = 1; }
-        const int la = CNlongline(&P[a0], &P[a1], delta);
-        const int lb = CNlongline(&P[b0], &P[b1], delta);
+        const int la = longline(P[a0], P[a1], delta);
+        const int lb = longline(P[b0], P[b1], delta);
         if (la && lb) {
-            add_piece(linehead, linetail, P[a0], P[a1]);
-            add_piece(linehead, linetail, P[b0], P[b1]);
+            add(P[a0], P[a1]);
+            add(P[b0], P[b1]);
         } else if (la) {
             // A corner on the level made the other pair one point: the long
             // pair is the contour, not a piece running across the cell.
-            add_piece(linehead, linetail, P[a0], P[a1]);
+            add(P[a0], P[a1]);
         } else if (lb) {
-            add_piece(linehead, linetail, P[b0], P[b1]);
+            add(P[b0], P[b1]);
         } else {
-            add_piece(linehead, linetail, P[0], P[f1]);
+            add(P[0], P[f1]);
         }
         break;
     }
     case 3:
-        if (CNlongline(&P[0], &P[1], delta)) {
-            if (CNlongline(&P[1], &P[2], delta) && CNlongline(&P[2], &P[0], delta)) {
-                add_piece(linehead, linetail, P[0], P[1]);
-                add_piece(linehead, linetail, P[1], P[2]);
-                add_piece(linehead, linetail, P[2], P[0]);
+        if (longline(P[0], P[1], delta)) {
+            if (longline(P[1], P[2], delta) && longline(P[2], P[0], delta)) {
+                add(P[0], P[1]);
+                add(P[1], P[2]);
+                add(P[2], P[0]);
             } else {
-                add_piece(linehead, linetail, P[0], P[1]);
+                add(P[0], P[1]);
             }
-        } else if (CNlongline(&P[1], &P[2], delta)) {
-            add_piece(linehead, linetail, P[1], P[2]);
+        } else if (longline(P[1], P[2], delta)) {
+            add(P[1], P[2]);
         }
         break;
     case 2:
-        if (CNlongline(&P[0], &P[1], delta)) add_piece(linehead, linetail, P[0], P[1]);
+        if (longline(P[0], P[1], delta)) add(P[0], P[1]);
         break;
     case 1:
         std::fprintf(stderr, "Warning: Nonstandard No of intersections = %5d\n", n);
@@ -192,33 +196,31 @@ void find_rect_intsct(double z, const CNrect *R, CNline *&linehead, CNline *&lin
     }
 }
 
-void find_tria_intsct(double z, const CNtria *T, CNline *&linehead, CNline *&linetail,
-                      double delta, int logx, int logy, int logz)
+// The pieces of a triangle with the corners c at the level z, handed to
+// add(p, q).
+template <class Add>
+void cut_tria(double z, const CNpiece_end *c, double delta, int logx, int logy, int logz,
+              Add &&add)
 {
-    if (!T || T->nocont) return;
-    if (!T->node1 || !T->node2 || !T->node3) return;
-    const double t1 = T->node1->t, t2 = T->node2->t, t3 = T->node3->t;
+    const double t1 = c[0].z, t2 = c[1].z, t3 = c[2].z;
     if ((z < t1 && z < t2 && z < t3) || (z > t1 && z > t2 && z > t3)) return;
     if (std::fabs(t1 - t2) < small_value && std::fabs(t2 - t3) < small_value &&
         std::fabs(t3 - t1) < small_value)
         return;
 
-    CNpoint c[3];
-    if (!corner(T->node1, c[0]) || !corner(T->node2, c[1]) || !corner(T->node3, c[2]))
-        return;
-    CNpoint P[3];
+    CNpiece_end P[3];
     int n = 0;
     for (int e = 0; e < 3; ++e)
         if (plane_intsct_line(z, &c[e], &c[(e + 1) % 3], &P[n], logx, logy, logz)) ++n;
 
     switch (n) {
     case 3:
-        if (CNlongline(&P[0], &P[1], delta)) add_piece(linehead, linetail, P[0], P[1]);
-        else if (CNlongline(&P[1], &P[2], delta)) add_piece(linehead, linetail, P[1], P[2]);
-        else if (CNlongline(&P[2], &P[0], delta)) add_piece(linehead, linetail, P[2], P[0]);
+        if (longline(P[0], P[1], delta)) add(P[0], P[1]);
+        else if (longline(P[1], P[2], delta)) add(P[1], P[2]);
+        else if (longline(P[2], P[0], delta)) add(P[2], P[0]);
         break;
     case 2:
-        if (CNlongline(&P[0], &P[1], delta)) add_piece(linehead, linetail, P[0], P[1]);
+        if (longline(P[0], P[1], delta)) add(P[0], P[1]);
         break;
     case 1:
         std::fprintf(stderr, "Warning: Nonstandard No of intersections = %5d\n", n);
@@ -228,45 +230,83 @@ void find_tria_intsct(double z, const CNtria *T, CNline *&linehead, CNline *&lin
     }
 }
 
-// The test of the join: an end continues the curve at pt when its x agrees
-// within same_x (cheap, tried first) and the two points coincide.
-bool end_matches(const CNpoint &end, const CNpoint &pt, double delta)
+void add_line(CNline *&linehead, CNline *&linetail, const CNpiece_end &p, const CNpiece_end &q)
 {
-    return std::fabs(end.x - pt.x) < same_x && CNlongline(&end, &pt, delta) == 0;
+    CNpoint a, b;
+    a.x = p.x;
+    a.y = p.y;
+    a.z = p.z;
+    b.x = q.x;
+    b.y = q.y;
+    b.z = q.z;
+    CNinsert_line(linehead, linetail, &a, &b);
+}
+
+void find_rect_intsct(double z, const CNrect *R, CNline *&linehead, CNline *&linetail,
+                      double delta, int logx, int logy, int logz)
+{
+    CNpiece_end c[4];
+    if (!rect_corners(R, c)) return;
+    cut_rect(z, c, delta, logx, logy, logz,
+             [&](const CNpiece_end &p, const CNpiece_end &q) { add_line(linehead, linetail, p, q); });
+}
+
+void find_tria_intsct(double z, const CNtria *T, CNline *&linehead, CNline *&linetail,
+                      double delta, int logx, int logy, int logz)
+{
+    CNpiece_end c[3];
+    if (!tria_corners(T, c)) return;
+    cut_tria(z, c, delta, logx, logy, logz,
+             [&](const CNpiece_end &p, const CNpiece_end &q) { add_line(linehead, linetail, p, q); });
+}
+
+CNpiece_end end_of(const CNpoint &p)
+{
+    return {p.x, p.y, p.z};
 }
 
 // The first piece in list order with an end that coincides with pt.
-CNline *matching_line(CNline *linehead, const CNpoint *pt, double delta)
+CNline *matching_line(CNline *linehead, const CNpiece_end &pt, double delta)
 {
     for (CNline *L = linehead; L; L = L->next) {
-        if (end_matches(L->pt1, *pt, delta)) return L;
-        if (end_matches(L->pt2, *pt, delta)) return L;
+        if (CNend_matches(end_of(L->pt1), pt, delta)) return L;
+        if (CNend_matches(end_of(L->pt2), pt, delta)) return L;
     }
     return nullptr;
 }
 
-void insert_tailpoint(CNpoint *&pointhead, CNpoint *&pointtail, const CNpoint *pt, int ID)
+void insert_tailpoint(CNpoint *&pointhead, CNpoint *&pointtail, const CNpiece_end &pt, int ID)
 {
-    CNinsert_tailpoint(pointhead, pointtail, pt->x, pt->y, pt->z, ID);
+    CNinsert_tailpoint(pointhead, pointtail, pt.x, pt.y, pt.z, ID);
 }
 
-void insert_headpoint(CNpoint *&pointhead, CNpoint *&pointtail, const CNpoint *pt, int ID)
+void insert_headpoint(CNpoint *&pointhead, CNpoint *&pointtail, const CNpiece_end &pt, int ID)
 {
-    CNinsert_headpoint(pointhead, pointtail, pt->x, pt->y, pt->z, ID);
+    CNinsert_headpoint(pointhead, pointtail, pt.x, pt.y, pt.z, ID);
 }
 
-// The plain walk of the piece list for every step of the join. It costs
-// about p^2 comparisons for p pieces and is kept as the reference that the
-// index below must agree with.
-class LinearJoin {
+// The reference join: the piece list walked from its head for every step,
+// about p^2 comparisons for p pieces. A piece is deleted as it is taken; the
+// end of a curve is its point.
+class ListJoin {
 public:
-    LinearJoin(CNline *&linehead, CNline *&linetail, double delta)
+    using End = CNpiece_end;
+
+    ListJoin(CNline *&linehead, CNline *&linetail, double delta)
         : head_(linehead), tail_(linetail), delta_(delta)
     {
     }
-    CNline *first() { return head_; }
-    CNline *find(const CNpoint &pt) { return matching_line(head_, &pt, delta_); }
-    void remove(CNline *L) { CNdelete_line(head_, tail_, L); }
+    CNline *first() const { return head_; }
+    End first_end(const CNline *L, int which) const { return end_of(which ? L->pt2 : L->pt1); }
+    CNline *find(const End &end) const { return matching_line(head_, end, delta_); }
+    // the end of L that does not lie on the curve's end becomes the new end
+    End next_end(const CNline *L, const End &end) const
+    {
+        const CNpiece_end p1 = end_of(L->pt1);
+        return longline(p1, end, delta_) ? p1 : end_of(L->pt2);
+    }
+    static const CNpiece_end &point(const End &end) { return end; }
+    void take(CNline *L) { CNdelete_line(head_, tail_, L); }
 
 private:
     CNline *&head_;
@@ -274,238 +314,360 @@ private:
     double delta_;
 };
 
-// An index of the piece ends that returns exactly the piece matching_line
-// would: the first piece in list order with an end that passes the join test.
-//
-// Every end is filed under a cell key per axis, chosen so that any end that
-// can pass the test with a point lies in the point's cell or in the one
-// neighbour cell on the nearer side:
-// - x: doubles at least 2^-40 in magnitude that differ are more than 1e-28
-//   apart, so there only an equal x passes the x test and the key is the
-//   value itself; smaller x (0.0, -0.0 and tiny values alike) fall into cells
-//   of 2^-96, far wider than 1e-30.
-// - y: two coinciding points are less than 1.5 r apart in y, r being the
-//   square root of the tolerance; cells are a power of two above 16 r. Where
-//   y is too large for such cells, its neighbours are farther apart than r
-//   and the key is the value itself. With an infinite tolerance y plays no
-//   part.
-// Ends whose x (or, under a finite tolerance, y) is not finite never pass
-// the test and are not filed.
-//
-// The table is open addressing with linear probing; a slot holds a 32-bit
-// fingerprint of the key and the reference to one end (piece number times
-// two plus the end). Pieces that are used up are cleared in the piece array;
-// their slots stay, so every probe run ends at the first empty slot.
-class EndIndex {
+// The library's join: the pieces in an array, continued through the
+// partners the index found for their ends, which answer as the walk would.
+// The end of a curve is its point and the number of the piece end it is.
+class IndexJoin {
 public:
-    // Builds the index; throws std::bad_alloc when memory is short.
-    EndIndex(CNline *&linehead, CNline *&linetail, double delta)
-        : head_(linehead), tail_(linetail), delta_(delta)
-    {
-        for (CNline *L = linehead; L; L = L->next) pieces_.push_back(L);
-        if (pieces_.size() > max_pieces) return;
-        const double tol = tolerance(delta);
-        all_y_ = std::isinf(tol);
-        if (!all_y_) yexp_ = std::ilogb(std::sqrt(tol)) + 5;
-
-        std::size_t size = 16;
-        while (size < 4 * pieces_.size()) size *= 2;
-        slots_.assign(size, 0);
-        mask_ = size - 1;
-        for (std::size_t i = 0; i < pieces_.size(); ++i) {
-            file(pieces_[i]->pt1, 2 * i);
-            file(pieces_[i]->pt2, 2 * i + 1);
-        }
-    }
-
-    // False when there are too many pieces for the references of a slot.
-    bool usable() const { return !slots_.empty(); }
-
-    CNline *first()
-    {
-        while (next_ < pieces_.size() && !pieces_[next_]) ++next_;
-        if (next_ == pieces_.size()) return nullptr;
-        found_ = next_;
-        return pieces_[next_];
-    }
-
-    CNline *find(const CNpoint &pt)
-    {
-        Cells xc, yc;
-        if (!x_cells(pt.x, true, xc) || !y_cells(pt.y, true, yc)) return nullptr;
-        std::size_t best = none;
-        for (int i = 0; i < xc.n; ++i)
-            for (int j = 0; j < yc.n; ++j) probe(xc.v[i], yc.v[j], pt, best);
-        if (best == none) return nullptr;
-        found_ = best;
-        return pieces_[best];
-    }
-
-    // L is the piece first or find returned last.
-    void remove(CNline *L)
-    {
-        pieces_[found_] = nullptr;
-        CNdelete_line(head_, tail_, L);
-    }
-
-private:
-    static constexpr std::size_t none = static_cast<std::size_t>(-1);
-    static constexpr std::size_t max_pieces = (std::size_t{1} << 31) - 1;
-    static constexpr double exact_x = 0x1p-40;
-    static constexpr int x_cell_exp = 96;
-    // the nearer neighbour cell is probed only this close to a cell edge
-    static constexpr double edge = 0.125;
-    // cell numbers are moved to below the bit patterns of the values that
-    // are filed by themselves, so the two kinds of key never meet
-    static constexpr std::int64_t x_cell_base = std::int64_t{1} << 58;
-    static constexpr std::int64_t y_cell_base = std::int64_t{1} << 54;
-
-    struct Cells {
-        std::uint64_t v[2];
-        int n;
+    struct End {
+        CNpiece_end pt;
+        std::size_t k;
     };
 
-    static std::uint64_t mix(std::uint64_t h)
+    IndexJoin(const std::vector<CNpiece> &pieces, CNend_index &index, double delta)
+        : pieces_(pieces), index_(index), delta_(delta)
     {
-        h ^= h >> 30;
-        h *= 0xbf58476d1ce4e5b9ULL;
-        h ^= h >> 27;
-        h *= 0x94d049bb133111ebULL;
-        h ^= h >> 31;
-        return h;
     }
-    static std::uint64_t hash(std::uint64_t xk, std::uint64_t yk)
+    const CNpiece *first()
     {
-        return mix(xk ^ mix(yk + 0x9e3779b97f4a7c15ULL));
+        while (next_ < pieces_.size() && index_.taken(next_)) ++next_;
+        return next_ < pieces_.size() ? &pieces_[next_] : nullptr;
+    }
+    End first_end(const CNpiece *P, int which) const
+    {
+        return {which ? P->pt2 : P->pt1, 2 * number(P) + static_cast<std::size_t>(which)};
+    }
+    const CNpiece *find(const End &end) const
+    {
+        const std::size_t m = index_.find(end.k);
+        return m == CNend_index::none ? nullptr : &pieces_[m];
+    }
+    End next_end(const CNpiece *P, const End &end) const
+    {
+        if (longline(P->pt1, end.pt, delta_)) return {P->pt1, 2 * number(P)};
+        return {P->pt2, 2 * number(P) + 1};
+    }
+    static const CNpiece_end &point(const End &end) { return end.pt; }
+    void take(const CNpiece *P) { index_.take(number(P)); }
+
+private:
+    std::size_t number(const CNpiece *P) const
+    {
+        return static_cast<std::size_t>(P - pieces_.data());
     }
 
-    // The cell of q (a value scaled by a power of two, so exactly) and, on
-    // lookups near one of its edges, the neighbour across that edge.
-    static void cells_of(double q, std::int64_t base, bool lookup, Cells &c)
-    {
-        const double f = std::floor(q);
-        const std::int64_t cell = static_cast<std::int64_t>(f);
-        c.v[0] = static_cast<std::uint64_t>(cell + base);
-        c.n = 1;
-        if (!lookup) return;
-        const double frac = q - f;
-        if (frac < edge) c.v[c.n++] = static_cast<std::uint64_t>(cell - 1 + base);
-        else if (frac > 1.0 - edge) c.v[c.n++] = static_cast<std::uint64_t>(cell + 1 + base);
-    }
-
-    static bool x_cells(double x, bool lookup, Cells &c)
-    {
-        if (!std::isfinite(x)) return false;
-        if (std::fabs(x) >= exact_x) {
-            c.v[0] = std::bit_cast<std::uint64_t>(x);
-            c.n = 1;
-            return true;
-        }
-        cells_of(std::ldexp(x, x_cell_exp), x_cell_base, lookup, c);
-        return true;
-    }
-
-    bool y_cells(double y, bool lookup, Cells &c) const
-    {
-        if (all_y_) {
-            c.v[0] = 0;
-            c.n = 1;
-            return true;
-        }
-        if (!std::isfinite(y)) return false;
-        const double q = std::ldexp(y, -yexp_);
-        if (std::fabs(q) >= 0x1p52) {
-            c.v[0] = std::bit_cast<std::uint64_t>(y);
-            c.n = 1;
-            return true;
-        }
-        cells_of(q, y_cell_base, lookup, c);
-        return true;
-    }
-
-    void file(const CNpoint &end, std::size_t ref)
-    {
-        Cells xc, yc;
-        if (!x_cells(end.x, false, xc) || !y_cells(end.y, false, yc)) return;
-        const std::uint64_t h = hash(xc.v[0], yc.v[0]);
-        std::size_t i = h & mask_;
-        while (slots_[i]) i = (i + 1) & mask_;
-        slots_[i] = (h & 0xffffffff00000000ULL) | (ref + 1);
-    }
-
-    void probe(std::uint64_t xk, std::uint64_t yk, const CNpoint &pt, std::size_t &best) const
-    {
-        const std::uint64_t h = hash(xk, yk);
-        const std::uint64_t fp = h & 0xffffffff00000000ULL;
-        for (std::size_t i = h & mask_; slots_[i]; i = (i + 1) & mask_) {
-            const std::uint64_t s = slots_[i];
-            if ((s & 0xffffffff00000000ULL) != fp) continue;
-            const std::size_t ref = (s & 0xffffffffULL) - 1;
-            const std::size_t piece = ref / 2;
-            if (piece >= best) continue;
-            const CNline *L = pieces_[piece];
-            if (L && end_matches((ref & 1) ? L->pt2 : L->pt1, pt, delta_)) best = piece;
-        }
-    }
-
-    CNline *&head_;
-    CNline *&tail_;
+    const std::vector<CNpiece> &pieces_;
+    CNend_index &index_;
     double delta_;
-    std::vector<CNline *> pieces_;      // in list order; null once used
-    std::vector<std::uint64_t> slots_;
-    std::size_t mask_ = 0;
-    bool all_y_ = false;
-    int yexp_ = 0;
-    std::size_t next_ = 0;              // no live piece before it
-    std::size_t found_ = 0;             // the piece first or find returned last
+    std::size_t next_ = 0;      // no piece before it is left
 };
 
-// Grows the curve at its tail from end (add_to_headplot: at its head) with
-// the pieces that continue it, each used up as it is taken.
+// Grows the curve at its tail from end with the pieces that continue it
+// (add_to_headplot: at its head), each used up as it is taken.
 template <class Join>
-void add_to_tailplot(Join &join, CNpoint &end, CNcurve *C, double delta)
+void add_to_tailplot(Join &join, typename Join::End &end, CNcurve *C)
 {
-    while (CNline *L = join.find(end)) {
-        // the end that does not lie on the curve's end is the new end
-        end = CNlongline(&L->pt1, &end, delta) ? L->pt1 : L->pt2;
-        insert_tailpoint(C->pointhead, C->pointtail, &end, 0);
-        join.remove(L);
+    while (auto found = join.find(end)) {
+        end = join.next_end(found, end);
+        insert_tailpoint(C->pointhead, C->pointtail, Join::point(end), 0);
+        join.take(found);
     }
 }
 
 template <class Join>
-void add_to_headplot(Join &join, CNpoint &end, CNcurve *C, double delta)
+void add_to_headplot(Join &join, typename Join::End &end, CNcurve *C)
 {
-    while (CNline *L = join.find(end)) {
-        end = CNlongline(&L->pt1, &end, delta) ? L->pt1 : L->pt2;
-        insert_headpoint(C->pointhead, C->pointtail, &end, 0);
-        join.remove(L);
+    while (auto found = join.find(end)) {
+        end = join.next_end(found, end);
+        insert_headpoint(C->pointhead, C->pointtail, Join::point(end), 0);
+        join.take(found);
     }
 }
 
-template <class Join>
-void sort_lines(Join &join, CNline *&linehead, CNline *&linetail,
-                CNcurve *&curvehead, CNcurve *&curvetail, double delta,
-                const char *label, int linetype, int levelid, CNcurve_property *cprop)
-{
-    while (CNline *L = join.first()) {
-        CNcurve *C = CNinsert_curve(curvehead, curvetail, levelid);
-        if (!C) break;
-        C->property.linelabel = CNcreate_string(label);
-        C->property.linetype = static_cast<short>(linetype);
-        C->property.linecolor = static_cast<short>(linetype);
-        if (cprop && cprop->flag) CNset_curve_property(&C->property, cprop);
+// The curve label, line type and level options of the curves of one level.
+struct CurveStyle {
+    const char *label;
+    int linetype;
+    int levelid;
+    const CNcurve_property *cprop;
+};
 
-        insert_tailpoint(C->pointhead, C->pointtail, &L->pt1, 0);
-        insert_tailpoint(C->pointhead, C->pointtail, &L->pt2, 0);
-        CNpoint headend = L->pt1;
-        CNpoint tailend = L->pt2;
-        join.remove(L);
-        add_to_tailplot(join, tailend, C, delta);
-        add_to_headplot(join, headend, C, delta);
+// Joins every piece into curves appended to the curve list; stops early
+// only when memory runs out.
+template <class Join>
+void sort_lines(Join &join, CNcurve *&curvehead, CNcurve *&curvetail, const CurveStyle &style)
+{
+    while (auto first = join.first()) {
+        CNcurve *C = CNinsert_curve(curvehead, curvetail, style.levelid);
+        if (!C) return;
+        C->property.linelabel = CNcreate_string(style.label);
+        C->property.linetype = static_cast<short>(style.linetype);
+        C->property.linecolor = static_cast<short>(style.linetype);
+        if (style.cprop && style.cprop->flag) CNset_curve_property(&C->property, style.cprop);
+
+        typename Join::End headend = join.first_end(first, 0);
+        typename Join::End tailend = join.first_end(first, 1);
+        insert_tailpoint(C->pointhead, C->pointtail, Join::point(headend), 0);
+        insert_tailpoint(C->pointhead, C->pointtail, Join::point(tailend), 0);
+        join.take(first);
+        add_to_tailplot(join, tailend, C);
+        add_to_headplot(join, headend, C);
     }
-    // only left over when memory ran out
+}
+
+// Joins the piece list by walking it; the list is empty afterwards.
+void sort_lines_by_walk(CNline *&linehead, CNline *&linetail, CNcurve *&curvehead,
+                        CNcurve *&curvetail, double delta, const CurveStyle &style)
+{
+    ListJoin walk(linehead, linetail, delta);
+    sort_lines(walk, curvehead, curvetail, style);
     CNdelete_line_list(linehead, linetail);
+}
+
+// The piece array and the index of one level, kept from level to level so
+// that their memory is taken from the system once.
+struct LevelBuffers {
+    std::vector<CNpiece> pieces;
+    CNend_index index;
+};
+
+// Joins the pieces in the buffers through the index; throws std::bad_alloc
+// (before any curve is made) when the index finds no room.
+void sort_lines_by_index(LevelBuffers &buf, CNcurve *&curvehead, CNcurve *&curvetail,
+                         double delta, const CurveStyle &style)
+{
+    buf.index.build(buf.pieces, delta);
+    IndexJoin join(buf.pieces, buf.index, delta);
+    sort_lines(join, curvehead, curvetail, style);
+}
+
+// The cells of a mesh as every level of one slicing reads them.
+//
+// The corners: when the nodes' IDs number the dataset's node list (as the
+// meshes made from grids do) and every cell's nodes are in that list, the
+// coordinates and values of the nodes are copied into one array once and a
+// cell is the numbers of its corners, which is far less memory to go through
+// per level than the records; otherwise the cells are kept as records.
+//
+// The levels: a range of ranks in the sorted levels per cell, and the union
+// of those ranges per block of cells, so that a level passes over the blocks
+// it cannot cut. The ranges only leave out cells that the cutting would pass
+// over anyway (the level below or above all their values), so the pieces
+// are the same.
+class CellTable {
+public:
+    // Throws std::bad_alloc when memory is short.
+    CellTable(const CNdataset *dptr, std::vector<double> levels) : levels_(std::move(levels))
+    {
+        std::sort(levels_.begin(), levels_.end());
+        if (levels_.size() >= empty) throw std::bad_alloc();
+        numbered_ = number_corners(dptr);
+        if (!numbered_) {
+            corners_.clear();
+            corner_ids_.clear();
+            for (const CNrect *R = dptr->recthead; R; R = R->next) rects_.push_back(R);
+            for (const CNtria *T = dptr->triahead; T; T = T->next) trias_.push_back(T);
+        }
+        nrects_ = numbered_ ? nrects_ : rects_.size();
+        lo_.reserve(nrects_ + (numbered_ ? ntrias_ : trias_.size()));
+        hi_.reserve(lo_.capacity());
+        CNpiece_end c[4];
+        for (std::size_t i = 0; i < nrects_; ++i) add_range(rect(i, c) ? c : nullptr, 4);
+        const std::size_t ntrias = numbered_ ? ntrias_ : trias_.size();
+        for (std::size_t i = 0; i < ntrias; ++i) add_range(tria(i, c) ? c : nullptr, 3);
+    }
+
+    // The rank of a level among the sorted levels.
+    std::uint32_t rank(double level) const
+    {
+        return static_cast<std::uint32_t>(
+            std::lower_bound(levels_.begin(), levels_.end(), level) - levels_.begin());
+    }
+
+    // Calls rect_fn(c) and tria_fn(c) with the corners of the cells the
+    // level of this rank may cut, rectangles first, each in list order.
+    template <class RectFn, class TriaFn>
+    void visit(std::uint32_t r, RectFn &&rect_fn, TriaFn &&tria_fn) const
+    {
+        const std::size_t ncells = lo_.size();
+        CNpiece_end c[4];
+        for (std::size_t b = 0; b * block < ncells; ++b) {
+            if (r < blo_[b] || r > bhi_[b]) continue;
+            const std::size_t end = std::min(ncells, (b + 1) * block);
+            for (std::size_t i = b * block; i < end; ++i) {
+                if (r < lo_[i] || r > hi_[i]) continue;
+                if (i < nrects_) {
+                    if (rect(i, c)) rect_fn(c);
+                } else if (tria(i - nrects_, c)) {
+                    tria_fn(c);
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t block = 64;
+    static constexpr std::uint32_t empty = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::uint32_t broken = empty;
+
+    bool rect(std::size_t i, CNpiece_end *c) const
+    {
+        if (!numbered_) return rect_corners(rects_[i], c);
+        const std::uint32_t *id = &corner_ids_[4 * i];
+        if (id[0] == broken) return false;
+        for (int k = 0; k < 4; ++k) c[k] = corners_[id[k]];
+        return true;
+    }
+
+    bool tria(std::size_t i, CNpiece_end *c) const
+    {
+        if (!numbered_) return tria_corners(trias_[i], c);
+        const std::uint32_t *id = &corner_ids_[4 * (nrects_ + i)];
+        if (id[0] == broken) return false;
+        for (int k = 0; k < 3; ++k) c[k] = corners_[id[k]];
+        return true;
+    }
+
+    // Copies the nodes into corners_ by ID and the cells into corner_ids_
+    // (four per cell); false when the IDs do not number the nodes.
+    bool number_corners(const CNdataset *dptr)
+    {
+        std::size_t nnodes = 0;
+        for (const CNnode *N = dptr->nodehead; N; N = N->next) ++nnodes;
+        if (nnodes >= broken) return false;
+        std::vector<const CNnode *> by_id(nnodes, nullptr);
+        std::vector<std::uint8_t> usable(nnodes, 0);
+        corners_.resize(nnodes);
+        for (const CNnode *N = dptr->nodehead; N; N = N->next) {
+            if (N->ID < 0 || static_cast<std::size_t>(N->ID) >= nnodes || by_id[N->ID])
+                return false;
+            by_id[N->ID] = N;
+            usable[N->ID] = corner(N, corners_[N->ID]);
+        }
+        // the number of a node that is this very record, or broken
+        auto id_of = [&](const CNnode *N, bool &foreign) -> std::uint32_t {
+            if (!N) return broken;
+            if (N->ID < 0 || static_cast<std::size_t>(N->ID) >= nnodes || by_id[N->ID] != N) {
+                foreign = true;
+                return broken;
+            }
+            return usable[N->ID] ? static_cast<std::uint32_t>(N->ID) : broken;
+        };
+        bool foreign = false;
+        auto add_cell = [&](const CNnode *const *nodes, int n) {
+            std::uint32_t id[4] = {broken, broken, broken, broken};
+            bool whole = true;
+            for (int k = 0; k < n; ++k) {
+                id[k] = id_of(nodes[k], foreign);
+                whole = whole && id[k] != broken;
+            }
+            if (!whole) id[0] = broken;
+            corner_ids_.insert(corner_ids_.end(), id, id + 4);
+        };
+        nrects_ = ntrias_ = 0;
+        for (const CNrect *R = dptr->recthead; R && !foreign; R = R->next, ++nrects_) {
+            const CNnode *nodes[4] = {R->node1, R->node2, R->node3, R->node4};
+            add_cell(nodes, 4);
+        }
+        for (const CNtria *T = dptr->triahead; T && !foreign; T = T->next, ++ntrias_) {
+            const CNnode *nodes[3] = {T->node1, T->node2, T->node3};
+            add_cell(nodes, 3);
+            if (T->nocont) corner_ids_[corner_ids_.size() - 4] = broken;
+        }
+        return !foreign;
+    }
+
+    void add_range(const CNpiece_end *c, int n)
+    {
+        std::uint32_t lo = empty, hi = 0;
+        if (c) {
+            double tmin = c[0].z, tmax = c[0].z;
+            bool nan = false;
+            for (int i = 0; i < n; ++i) {
+                nan = nan || std::isnan(c[i].z);
+                tmin = std::min(tmin, c[i].z);
+                tmax = std::max(tmax, c[i].z);
+            }
+            if (nan) {
+                // comparisons with NaN reject nothing: every level may cut
+                lo = 0;
+                hi = empty - 1;
+            } else {
+                // the levels from the first at or above tmin to the last at
+                // or below tmax
+                const auto first = std::lower_bound(levels_.begin(), levels_.end(), tmin);
+                const auto last = std::upper_bound(levels_.begin(), levels_.end(), tmax);
+                if (first < last) {
+                    lo = static_cast<std::uint32_t>(first - levels_.begin());
+                    hi = static_cast<std::uint32_t>(last - levels_.begin() - 1);
+                }
+            }
+        }
+        if (lo_.size() % block == 0) {
+            blo_.push_back(empty);
+            bhi_.push_back(0);
+        }
+        lo_.push_back(lo);
+        hi_.push_back(hi);
+        blo_.back() = std::min(blo_.back(), lo);
+        bhi_.back() = std::max(bhi_.back(), hi);
+    }
+
+    std::vector<double> levels_;
+    bool numbered_ = false;
+    std::vector<CNpiece_end> corners_;          // by node ID
+    std::vector<std::uint32_t> corner_ids_;     // four per cell
+    std::size_t nrects_ = 0, ntrias_ = 0;
+    std::vector<const CNrect *> rects_;         // when the nodes are not numbered
+    std::vector<const CNtria *> trias_;
+    std::vector<std::uint32_t> lo_, hi_;        // per cell, rectangles first
+    std::vector<std::uint32_t> blo_, bhi_;      // per block of cells
+};
+
+// The curves of one level: the cells cut (those the filter lets through,
+// or all), the pieces joined with the given search.
+void trace_level(CNdataset *dptr, double level, int levelid, const CNcurve_property *cprop,
+                 int join, const CellTable *cells, LevelBuffers &buf)
+{
+    CNdataset_property &dp = dptr->data_property;
+    const double delta = contour_delta(dptr);
+    const int logx = dp.logx, logy = dp.logy, logz = dp.logz;
+
+    if (dp.linetypes < 1 || dp.linetypes > 3) dp.linetypes = 2;
+    char label[1000];
+    std::snprintf(label, sizeof label, "%.3g", level);
+    const CurveStyle style{label, line_type(dp.linetypes, levelid), levelid, cprop};
+
+    if (join != CN_JOIN_LINEAR) {
+        try {
+            std::vector<CNpiece> &pieces = buf.pieces;
+            pieces.clear();
+            auto add = [&](const CNpiece_end &p, const CNpiece_end &q) { pieces.push_back({p, q, {0, 0}}); };
+            auto rect = [&](const CNpiece_end *c) { cut_rect(level, c, delta, logx, logy, logz, add); };
+            auto tria = [&](const CNpiece_end *c) { cut_tria(level, c, delta, logx, logy, logz, add); };
+            if (cells) {
+                cells->visit(cells->rank(level), rect, tria);
+            } else {
+                CNpiece_end c[4];
+                for (const CNrect *R = dptr->recthead; R; R = R->next)
+                    if (rect_corners(R, c)) rect(c);
+                for (const CNtria *T = dptr->triahead; T; T = T->next)
+                    if (tria_corners(T, c)) tria(c);
+            }
+            sort_lines_by_index(buf, dptr->curvehead, dptr->curvetail, delta, style);
+            return;
+        } catch (const std::bad_alloc &) {
+            // no room for the array or the index: the walk gives the same
+            // curves, only slower
+        }
+    }
+
+    CNline *linehead = nullptr, *linetail = nullptr;
+    for (const CNrect *R = dptr->recthead; R; R = R->next)
+        find_rect_intsct(level, R, linehead, linetail, delta, logx, logy, logz);
+    for (const CNtria *T = dptr->triahead; T; T = T->next)
+        find_tria_intsct(level, T, linehead, linetail, delta, logx, logy, logz);
+    sort_lines_by_walk(linehead, linetail, dptr->curvehead, dptr->curvetail, delta, style);
 }
 
 } // namespace
@@ -542,12 +704,7 @@ double CNinvlogabs(double v, double s, int mode)
 
 int CNlongline(const CNpoint *pt1, const CNpoint *pt2, double delta)
 {
-    const double dx = pt1->x - pt2->x;
-    const double dy = pt1->y - pt2->y;
-    const double dz = pt1->z - pt2->z;
-    const double d2 = dx * dx + dy * dy + dz * dz;
-    // a NaN distance makes the piece long: such points never coincide
-    return d2 <= tolerance(delta) ? 0 : 1;
+    return CNlong_distance(pt1->x, pt1->y, pt1->z, pt2->x, pt2->y, pt2->z, delta);
 }
 
 void CNsort_lines(CNline *&linehead, CNline *&linetail,
@@ -564,21 +721,22 @@ void CNsort_lines(CNline *&linehead, CNline *&linetail,
                   const char *label, int linetype, int levelid,
                   CNcurve_property *cprop, int join)
 {
+    const CurveStyle style{label, linetype, levelid, cprop};
     if (join != CN_JOIN_LINEAR) {
         try {
-            EndIndex index(linehead, linetail, delta);
-            if (index.usable()) {
-                sort_lines(index, linehead, linetail, curvehead, curvetail, delta, label,
-                           linetype, levelid, cprop);
-                return;
-            }
+            LevelBuffers buf;
+            for (const CNline *L = linehead; L; L = L->next)
+                buf.pieces.push_back({end_of(L->pt1), end_of(L->pt2), {0, 0}});
+            buf.index.build(buf.pieces, delta);
+            CNdelete_line_list(linehead, linetail);
+            IndexJoin indexed(buf.pieces, buf.index, delta);
+            sort_lines(indexed, curvehead, curvetail, style);
+            return;
         } catch (const std::bad_alloc &) {
-            // no room for the index: the walk below gives the same curves
+            // the list is still whole: the walk below gives the same curves
         }
     }
-    LinearJoin walk(linehead, linetail, delta);
-    sort_lines(walk, linehead, linetail, curvehead, curvetail, delta, label, linetype,
-               levelid, cprop);
+    sort_lines_by_walk(linehead, linetail, curvehead, curvetail, delta, style);
 }
 
 void CNfind_contour(CNdataset *dptr, double level, int levelid, CNcurve_property *cprop)
@@ -590,23 +748,8 @@ void CNfind_contour(CNdataset *dptr, double level, int levelid, CNcurve_property
                     int join)
 {
     if (!dptr) return;
-    CNdataset_property &dp = dptr->data_property;
-    const double delta = contour_delta(dptr);
-
-    CNline *linehead = nullptr, *linetail = nullptr;
-    for (const CNrect *R = dptr->recthead; R; R = R->next)
-        find_rect_intsct(level, R, linehead, linetail, delta, dp.logx, dp.logy, dp.logz);
-    for (const CNtria *T = dptr->triahead; T; T = T->next)
-        find_tria_intsct(level, T, linehead, linetail, delta, dp.logx, dp.logy, dp.logz);
-
-    if (dp.linetypes < 1 || dp.linetypes > 3) dp.linetypes = 2;
-    const int linetype = line_type(dp.linetypes, levelid);
-
-    char label[1000];
-    std::snprintf(label, sizeof label, "%.3g", level);
-
-    CNsort_lines(linehead, linetail, dptr->curvehead, dptr->curvetail, delta, label,
-                 linetype, levelid, cprop, join);
+    LevelBuffers buf;
+    trace_level(dptr, level, levelid, cprop, join, nullptr, buf);
 }
 
 void CNslice_contours(CNdataset *dptr, int verbose)
@@ -639,10 +782,28 @@ void CNslice_contours(CNdataset *dptr, int verbose, int join)
 
     if (!dptr->cstephead) std::fprintf(stderr, "Warning! No contour curves found!\n");
 
+    auto traced = [dptr](const CNcontstep *C) {
+        return C->value > dptr->zmin && C->value < dptr->zmax;
+    };
+    // One pass over the cells takes their corners and tells which levels
+    // can cut each, so that a level visits only the cells it may cut.
+    std::unique_ptr<CellTable> cells;
+    if (join != CN_JOIN_LINEAR) {
+        try {
+            std::vector<double> levels;
+            for (const CNcontstep *C = dptr->cstephead; C; C = C->next)
+                if (traced(C)) levels.push_back(C->value);
+            cells = std::make_unique<CellTable>(dptr, std::move(levels));
+        } catch (const std::bad_alloc &) {
+            cells.reset();      // every level visits every cell record
+        }
+    }
+
+    LevelBuffers buf;
     int levelid = 0;
     for (CNcontstep *C = dptr->cstephead; C; C = C->next) {
-        if (C->value > dptr->zmin && C->value < dptr->zmax) {
-            CNfind_contour(dptr, C->value, levelid, &C->property, join);
+        if (traced(C)) {
+            trace_level(dptr, C->value, levelid, &C->property, join, cells.get(), buf);
             ++levelid;
         }
     }

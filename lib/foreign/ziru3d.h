@@ -9,8 +9,9 @@ struct CNdataset;
 // null when nothing could be read.
 CNdataset *CNread_ziru3D(const char *filename, CNstream *fp, int source,
                          int binary, int ID, int verbose);
-// Opens the file (".Z" through the decompression command), reads and closes
-// it; null, with the file-read message, when it could not be read.
+// Opens the file (a compressed one, ending in .Z, .gz, .bz2, .xz or .zst,
+// through its decompressor, CNopen_file), reads and closes it; null, with
+// the file-read message, when it could not be read.
 CNdataset *CNread_ziru3D_from_file(const char *filename, int binary, int ID,
                                    int verbose);
 // Reads an open stream under the name "PIPE" and leaves it open.

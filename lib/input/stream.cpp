@@ -25,10 +25,41 @@ namespace {
 constexpr std::size_t BUFFER_BYTES = std::size_t{1} << 17;
 // Longest number text scanned inside the buffer.
 constexpr std::size_t NUMBER_WINDOW = 4096;
-// "uncompress -c " in front of the name; the whole command is held to the
-// 999 characters that the decompression command line has always allowed.
-constexpr std::size_t UNCOMPRESS_PREFIX = 14;
+// The command line of a .Z file ("uncompress -c NAME") is held to the 999
+// characters it has always been allowed.
 constexpr std::size_t MAX_COMMAND = 999;
+
+// One kind of compressed input: the ending of the file name that selects it
+// and the command that writes the file's plain bytes to its output.
+struct Decompressor {
+    const char *ending;
+    const char *program;
+    const char *option;
+    // .Z keeps its long-standing behaviour: the command-line limit and the
+    // plain open and close messages. The other kinds name their command
+    // in what they report.
+    bool classic;
+};
+
+constexpr Decompressor DECOMPRESSORS[] = {
+    {".Z", "uncompress", "-c", true},
+    {".gz", "gzip", "-dc", false},
+    {".bz2", "bzip2", "-dc", false},
+    {".xz", "xz", "-dc", false},
+    {".zst", "zstd", "-dc", false},
+};
+
+// The kind whose ending closes filename (case-sensitive, with at least one
+// character in front of it), or null for a plain file.
+const Decompressor *decompressor_for(std::string_view name)
+{
+    for (const Decompressor &d : DECOMPRESSORS) {
+        std::string_view ending(d.ending);
+        if (name.size() > ending.size() && name.ends_with(ending))
+            return &d;
+    }
+    return nullptr;
+}
 
 bool is_space(int c)
 {
@@ -315,29 +346,43 @@ int read_marked_line(CNstream *fp, int *lineno, char *line, int maxlen, int mark
     return n == -1 ? -1 : 1;
 }
 
-// Starts "uncompress -c NAME" with the name as one argument (no shell sees
-// it) and returns the read end of its output pipe, or -1.
-int spawn_uncompress(const char *filename, pid_t *child)
+// Starts the command of d on filename, the name as one argument that no
+// shell sees, and returns the read end of its output pipe; -1 with the
+// error number in *err when it could not be started.
+int spawn_decompressor(const Decompressor &d, const char *filename, pid_t *child, int *err)
 {
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        *err = errno;
         return -1;
+    }
     posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) {
+    int rc = posix_spawn_file_actions_init(&actions);
+    if (rc != 0) {
+        *err = rc;
         ::close(fds[0]);
         ::close(fds[1]);
         return -1;
     }
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    char prog[] = "uncompress";
-    char opt[] = "-c";
+    rc = posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    std::string prog(d.program);
+    std::string opt(d.option);
+    std::string options_end("--");
     std::string name(filename);
-    char *argv[] = {prog, opt, name.data(), nullptr};
+    // the newer commands are told where their options end, so that a name
+    // starting with '-' is still read as a name
+    std::vector<char *> argv{prog.data(), opt.data()};
+    if (!d.classic)
+        argv.push_back(options_end.data());
+    argv.push_back(name.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, prog, &actions, nullptr, argv, environ);
+    if (rc == 0)
+        rc = posix_spawnp(&pid, prog.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (rc != 0) {
+        *err = rc;
         ::close(fds[0]);
         return -1;
     }
@@ -521,21 +566,34 @@ int CNstream::close()
 
 // --- opening and closing ----------------------------------------------------
 
+std::string_view CNcompressed_ending(std::string_view filename)
+{
+    const Decompressor *d = decompressor_for(filename);
+    return d ? std::string_view(d->ending) : std::string_view();
+}
+
 int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe)
 {
     *ispipe = 0;
     fp.reset();
-    std::size_t len = std::strlen(filename);
-    if (len > 2 && filename[len - 2] == '.' && filename[len - 1] == 'Z') {
-        if (UNCOMPRESS_PREFIX + len > MAX_COMMAND) {
+    if (const Decompressor *d = decompressor_for(filename)) {
+        // the length the command would have written out as one line
+        std::size_t command = std::strlen(d->program) + 1 + std::strlen(d->option) + 1 +
+                              std::strlen(filename);
+        if (d->classic && command > MAX_COMMAND) {
             fprintf(stderr, "cat : couldn't open file %s\n", filename);
             return 0;
         }
         pid_t child = 0;
-        int fd = spawn_uncompress(filename, &child);
+        int err = 0;
+        int fd = spawn_decompressor(*d, filename, &child, &err);
         if (fd >= 0) {
             fp = CNstream::from_fd(fd, child, filename);
             *ispipe = 1;
+        } else if (!d->classic) {
+            fprintf(stderr, "   warning : cannot start %s %s for %s (%s)\n", d->program, d->option,
+                    filename, std::strerror(err));
+            return 0;
         }
     } else {
         int fd;
@@ -568,9 +626,18 @@ void CNclose_file(std::unique_ptr<CNstream> &fp, int)
         if (fp->read_failed())
             fprintf(stderr, "   warning : reading %s failed; its data may be incomplete\n",
                     fp->name());
-        if (fp->close() != 0)
-            fprintf(stderr, "   warning : decompression of %s failed; its data may be incomplete\n",
-                    fp->name());
+        const Decompressor *d = fp->is_pipe() ? decompressor_for(fp->name()) : nullptr;
+        int status = fp->close();
+        if (status != 0) {
+            if (d == nullptr || d->classic)
+                fprintf(stderr,
+                        "   warning : decompression of %s failed; its data may be incomplete\n",
+                        fp->name());
+            else
+                fprintf(stderr,
+                        "   warning : decompression of %s by %s %s failed (status %d); its data may be incomplete\n",
+                        fp->name(), d->program, d->option, status);
+        }
         fp.reset();
     }
 }

@@ -87,10 +87,17 @@ private:
     bool read_error_ = false;
 };
 
-// Opens filename for reading; a name ending in ".Z" is read through
-// "uncompress -c NAME" started without a shell. Returns 1 and sets fp and
-// ispipe when the stream is usable, 0 (with a message) otherwise.
+// Opens filename for reading. A name ending in ".Z", ".gz", ".bz2", ".xz" or
+// ".zst" is read through "uncompress -c", "gzip -dc", "bzip2 -dc", "xz -dc"
+// or "zstd -dc" with the name as one more argument (after "--" for all but
+// uncompress), started without a shell.
+// Returns 1 and sets fp and ispipe when the stream is usable, 0 (with a
+// message) otherwise, also when the command cannot be started.
 int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe);
+// The ending of filename that makes CNopen_file read it through a
+// decompression command (".Z", ".gz", ".bz2", ".xz" or ".zst", exactly, after
+// at least one character), or an empty view for a plain file.
+std::string_view CNcompressed_ending(std::string_view filename);
 // Closes what CNopen_file opened, waiting for the decompression command;
 // warns when a read failed or when that command failed, as the data read may
 // then be incomplete.

@@ -11,6 +11,13 @@
 #include <cstring>
 #include <new>
 
+namespace {
+
+// The marker a point annotation is made with, before its options apply.
+constexpr short point_markertype = 4;
+
+} // namespace
+
 CNannotation *CNmake_annotation(int ID)
 {
     CNannotation *A = new (std::nothrow) CNannotation;
@@ -71,7 +78,7 @@ CNannotation *CNcreate_point_annotation(CNannotation *&annothead, CNannotation *
 {
     CNannotation *A = insert_typed(annothead, annottail, CN_AN_POINT, {x, y, z}, {}, ID);
     if (A) {
-        A->property.markertype = 4;
+        A->property.markertype = point_markertype;
         A->property.markercolor = 0;
     }
     return A;
@@ -382,7 +389,12 @@ void CNwrite_annotations(std::string &out, CNannotation *annothead)
         if (p.linetype != def.linetype) CNappend_printf(out, "linetype=%d ", p.linetype);
         if (p.linecolor != def.linecolor) CNappend_printf(out, "linecolor=%d ", p.linecolor);
         if (p.markersize != def.markersize) CNappend_printf(out, "markersize=%d ", p.markersize);
-        if (p.markertype != def.markertype) CNappend_printf(out, "markertype=%d ", p.markertype);
+        // A point is made with its own marker type, so a point whose marker
+        // type was set back to the default says so, or it would read back
+        // with the point's marker.
+        if (p.markertype != def.markertype ||
+            (A->type == CN_AN_POINT && p.markertype != point_markertype))
+            CNappend_printf(out, "markertype=%d ", p.markertype);
         if (p.markercolor != def.markercolor)
             CNappend_printf(out, "markercolor=%d ", p.markercolor);
         if (p.filltype != def.filltype) CNappend_printf(out, "filltype=%d ", p.filltype);

@@ -180,24 +180,47 @@ constexpr int levels_per_line = 50;
 
 void CNwrite_contsteps(std::string &out, CNcontstep *cstephead)
 {
+    // Levels are written in "%g" form, so close levels can print alike. The
+    // reader keeps the first of them and drops the others as repeated
+    // levels; they are left out here too, so that the lines read back to
+    // exactly the steps they show.
+    std::string last;       // the text of the last level written
+    std::string text;
+    auto level = [&](const CNcontstep *C) -> const std::string & {
+        text.clear();
+        CNappend_printf(text, "%g", C->value);
+        return text;
+    };
     CNcontstep *S = cstephead;
     while (S) {
-        const CNcurve_property &p = S->property;
-        CNappend_printf(out, "%% contours  = (%g ", S->value);
-        int n = 1;
-        CNcontstep *last = S;
-        while (last->next && n < levels_per_line && same_options(last->next->property, p)) {
-            last = last->next;
-            ++n;
-            CNappend_printf(out, "%g ", last->value);
+        if (level(S) == last) {
+            S = S->next;
+            continue;
         }
-        const CNcurve_property &lp = last->property;
+        const CNcurve_property &p = S->property;
+        CNappend_printf(out, "%% contours  = (%s ", text.c_str());
+        last = text;
+        int n = 1;
+        CNcontstep *end = S;
+        while (n < levels_per_line) {
+            // the next level that is written, whatever the options of the
+            // ones left out before it
+            CNcontstep *N = end->next;
+            while (N && level(N) == last) N = N->next;
+            if (!N || !same_options(N->property, p)) break;
+            out += text;
+            out += ' ';
+            last = text;
+            ++n;
+            end = N;
+        }
+        const CNcurve_property &lp = end->property;
         if (lp.flag & CN_CV_LINEWIDTH) CNappend_printf(out, "lw=%d ", lp.linewidth);
         if (lp.flag & CN_CV_LINETYPE) CNappend_printf(out, "lt=%d ", lp.linetype);
         if (lp.flag & CN_CV_LINECOLOR) CNappend_printf(out, "lc=%d ", lp.linecolor);
         if (lp.flag & CN_CV_MARKERTYPE) CNappend_printf(out, "mt=%d ", lp.markertype);
         if (lp.flag & CN_CV_MARKERCOLOR) CNappend_printf(out, "mc=%d ", lp.markercolor);
         out += ")\n";
-        S = last->next;
+        S = end->next;
     }
 }

@@ -74,6 +74,35 @@ void append_label(std::string &out, const char *fmt, const CNstring &label)
     if (label) CNappend_printf(out, fmt, CNquote_string(label.c_str()).c_str());
 }
 
+// Each of the equalscale, fitpage and xyratio lines sets both equalscale
+// and fitpage when it is read (equalscale=v: fitpage = !v; fitpage=v:
+// equalscale = !v; xyratio: both FALSE), so the last of them decides what
+// a reader ends with. Written by value, they can end elsewhere than the
+// record: a ratio written after equalscale=TRUE, or fitpage=FALSE without a
+// ratio to turn equalscale off again. One more line then restores the two.
+void append_page_fix(std::string &out, const CNplotset_property *pt)
+{
+    const CNplotset_property def{};
+    short eq = def.equalscale, fp = def.fitpage;
+    if (pt->equalscale != def.equalscale) {
+        eq = pt->equalscale;
+        fp = !pt->equalscale;
+    }
+    if (pt->fitpage != def.fitpage) {
+        fp = pt->fitpage;
+        eq = !pt->fitpage;
+    }
+    if (!(pt->xyratio == def.xyratio)) eq = fp = 0;
+    if (eq == pt->equalscale && fp == pt->fitpage) return;
+    if (!pt->equalscale && !pt->fitpage)
+        CNappend_printf(out, "%% xyratio   = %f\n", pt->xyratio);
+    else if (pt->equalscale && !pt->fitpage)
+        CNappend_printf(out, "%% equalscale= %s\n", tf(1));
+    else if (!pt->equalscale && pt->fitpage)
+        CNappend_printf(out, "%% fitpage   = %s\n", tf(1));
+    // both TRUE: no line sets that, and none is written for it
+}
+
 } // namespace
 
 void CNset_default_plotset_property(CNplotset_property *pt)
@@ -288,12 +317,18 @@ void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt)
     integer("%% xticks    = %d\n", pt->xticks, def.xticks);
     integer("%% yticks    = %d\n", pt->yticks, def.yticks);
     integer("%% zticks    = %d\n", pt->zticks, def.zticks);
-    boolean("%% xautorange= %s\n", pt->xautorange, def.xautorange);
-    boolean("%% yautorange= %s\n", pt->yautorange, def.yautorange);
-    boolean("%% zautorange= %s\n", pt->zautorange, def.zautorange);
+    // Reading a ticks line turns automatic ranging of its axis off, so
+    // after one an axis that still ranges automatically says so.
+    auto autorange = [&](const char *fmt, short v, short d, short ticks, short dticks) {
+        if (v != d || ticks != dticks) CNappend_printf(out, fmt, tf(v));
+    };
+    autorange("%% xautorange= %s\n", pt->xautorange, def.xautorange, pt->xticks, def.xticks);
+    autorange("%% yautorange= %s\n", pt->yautorange, def.yautorange, pt->yticks, def.yticks);
+    autorange("%% zautorange= %s\n", pt->zautorange, def.zautorange, pt->zticks, def.zticks);
     boolean("%% equalscale= %s\n", pt->equalscale, def.equalscale);
     boolean("%% fitpage   = %s\n", pt->fitpage, def.fitpage);
     real("%% xyratio   = %f\n", pt->xyratio, def.xyratio);
+    append_page_fix(out, pt);
     real("%% xscale    = %g\n", pt->xscale, def.xscale);
     real("%% yscale    = %g\n", pt->yscale, def.yscale);
     real("%% zscale    = %g\n", pt->zscale, def.zscale);

@@ -135,6 +135,11 @@ void CNqox_scan_line(const char *begin, const char *end, double *buf, int capaci
     }
 }
 
+bool CNqox_may_zero_fill(long long total, long long found)
+{
+    return found >= total || total <= CN_GRID_FILL_FREE || 2 * found >= total;
+}
+
 int CNqox_option_int(const CNoptval &opt)
 {
     double v = opt.value;
@@ -460,7 +465,7 @@ bool CNgrid_block::finish(CNgrid_arrays &out)
     int found = values_.count() < total ? values_.count() : static_cast<int>(total);
 
     // Far too few values: refused before any array of the grid is made.
-    if (found < total && total > CN_GRID_FILL_FREE && 2LL * found < total) {
+    if (!CNqox_may_zero_fill(total, found)) {
         too_few_message(n, found);
         std::fprintf(stderr, "   ******* Too many points are missing to assume 0-values:"
                              " no grid is made\n");

@@ -27,10 +27,15 @@ constexpr int CN_LINE_NUMBERS = CN_QOX_LINE_MAX / 2;
 // of a line is taken.
 constexpr int CN_GRID_NUMBERS = 4 * CN_LINE_NUMBERS;
 
-// A grid is completed with 0-values only when it holds at most this many
-// points or when at least half of its values were read; otherwise a few
-// numbers with absurd counts could make the reader allocate gigabytes.
-constexpr long long CN_GRID_FILL_FREE = 65536;
+// A grid of at most this many points (2^24, 128 MiB of values) is always
+// completed with 0-values, however few values were read; a larger one only
+// when at least half of its values were read, so that a few numbers with
+// absurd counts cannot make the reader allocate gigabytes.
+constexpr long long CN_GRID_FILL_FREE = 16777216;
+
+// True when a grid of total points of which found values were read may be
+// completed with 0-values (always when nothing is missing).
+bool CNqox_may_zero_fill(long long total, long long found);
 
 // Appends the numbers of the data line [begin, end) to buf while *nbuf is
 // below capacity, exactly as CNqox_read_line does with the same text (words

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "model/dataset.h"
+#include "options/format.h"
 #include "writer/binary.h"
 
 namespace {
@@ -173,7 +174,9 @@ int write_trias(CNoutput &out, const CNdataset *ds, int binary)
     return n;
 }
 
-// Regions are always text. Returns the number written.
+// Regions are always text. Labels are quoted as everywhere else in the
+// file, so that '#', backslashes and quotes in them read back. Returns the
+// number written.
 int write_regions(CNoutput &out, const CNdataset *ds)
 {
     int n = 0;
@@ -183,10 +186,9 @@ int write_regions(CNoutput &out, const CNdataset *ds)
         *p++ = ' ';
         p = CNformat_int(p, R->ID);
         *p++ = ' ';
-        *p++ = '"';
         out.commit(p);
-        if (R->label) out.write(R->label.c_str());
-        out.write("\"\n");
+        out.write(CNquote_string(R->label.c_str()));
+        out.put('\n');
     }
     out.put('\n');
     return n;
@@ -198,11 +200,10 @@ void write_quantity_data(CNoutput &out, const CNquant *quant, int binary, int *n
 {
     if (nvalues) *nvalues = 0;
     if (!quant) return;
-    out.write("q  \"");
-    if (quant->label) out.write(quant->label.c_str());
+    out.write("q  ");
+    out.write(CNquote_string(quant->label.c_str()));
     {
         char *p = out.reserve(CN_NUMBER_ROOM + 4);
-        *p++ = '"';
         *p++ = ' ';
         p = CNformat_int(p, quant->nfields);
         *p++ = '\n';

@@ -229,7 +229,9 @@ int CNoutput_file::commit()
     fp_ = nullptr;
     if (temp_.empty()) return closed == 0 ? 0 : -1;
     if (closed != 0 || std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        const int why = errno;
         unlink(temp_.c_str());
+        errno = why;
         temp_.clear();
         return -1;
     }

@@ -57,11 +57,12 @@ public:
     CNoutput_file(const CNoutput_file &) = delete;
     CNoutput_file &operator=(const CNoutput_file &) = delete;
 
-    // The stream to write, or null when the output could not be opened.
+    // The stream to write, or null when the output could not be opened
+    // (errno then tells why).
     FILE *stream() const { return fp_; }
     // Closes the stream and puts a temporary file in the target's place;
     // 0 on success, -1 when closing or renaming failed (the temporary file
-    // is then removed).
+    // is then removed, and errno tells why).
     int commit();
     // The temporary file being written, empty when writing directly.
     const std::string &temporary() const { return temp_; }

@@ -59,7 +59,7 @@ std::vector<double> coordinates(Rng &rng, int n, std::string &what)
 std::vector<double> values(Rng &rng, int nx, int ny, std::string &what)
 {
     std::vector<double> v(static_cast<std::size_t>(nx) * ny);
-    const int kind = pick(rng, 7);
+    const int kind = pick(rng, 8);
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
             double &t = v[i + j * nx];
@@ -70,11 +70,13 @@ std::vector<double> values(Rng &rng, int nx, int ny, std::string &what)
             case 3: t = (pick(rng, 5) - 2) * 1e-40; break;
             case 4: t = std::pow(10.0, uniform(rng, -3, 3)); break;
             case 5: t = pick(rng, 6) ? 1.0 : pick(rng, 3); break;
-            default: t = -std::pow(10.0, uniform(rng, -2, 2)); break;
+            case 6: t = -std::pow(10.0, uniform(rng, -2, 2)); break;
+            default: t = pick(rng, 10) ? uniform(rng, 0, 1) : std::nan(""); break;
             }
         }
     static const char *names[] = {"uniform", "integers 0..3", "smooth", "tiny integers",
-                                  "positive decades", "plateau", "negative decades"};
+                                  "positive decades", "plateau", "negative decades",
+                                  "uniform with NaN"};
     what += names[kind];
     return v;
 }
@@ -82,16 +84,20 @@ std::vector<double> values(Rng &rng, int nx, int ny, std::string &what)
 // Levels drawn from the data itself, from its range and its midpoint.
 std::vector<double> levels_for(Rng &rng, const std::vector<double> &v)
 {
-    double lo = v[0], hi = v[0];
+    double lo = 0, hi = 1;
+    bool any = false;
     for (double t : v) {
-        if (t < lo) lo = t;
-        if (t > hi) hi = t;
+        if (std::isnan(t)) continue;
+        if (!any || t < lo) lo = t;
+        if (!any || t > hi) hi = t;
+        any = true;
     }
     std::vector<double> out;
     const int n = 1 + pick(rng, 4);
     for (int k = 0; k < n; ++k) {
+        const double t = v[pick(rng, static_cast<int>(v.size()))];
         switch (pick(rng, 3)) {
-        case 0: out.push_back(v[pick(rng, static_cast<int>(v.size()))]); break;
+        case 0: out.push_back(std::isnan(t) ? 0.5 * (lo + hi) : t); break;
         case 1: out.push_back(uniform(rng, lo, hi)); break;
         default: out.push_back(0.5 * (lo + hi)); break;
         }
@@ -137,6 +143,34 @@ TEST(JoinIndexTest, RandomGridsGiveTheCurvesOfTheReferenceWalk)
                                                         ny, ring, layout - 2, 0));
             }
             ASSERT_TRUE(ds) << row;
+            // Node IDs that do not number the node list, and a cell on a node
+            // outside it, make the tracing read the cell records themselves.
+            CNnode *outside_head = nullptr, *outside_tail = nullptr;
+            switch (pick(rng, 5)) {
+            case 1:
+                row += " ids repeated";
+                for (CNnode *N = ds->nodehead; N; N = N->next) N->ID = 3;
+                break;
+            case 2:
+                row += " ids beyond the list";
+                for (CNnode *N = ds->nodehead; N; N = N->next) N->ID += 1000000;
+                break;
+            case 3:
+                row += " a node outside the list";
+                // with another value than the node of the list with its ID
+                if (ds->recthead) {
+                    CNnode *N = ds->recthead->node1;
+                    ds->recthead->node1 = CNinsert_tailnode(outside_head, outside_tail, N->coord,
+                                                            levels[0], N->ID);
+                } else if (ds->triahead) {
+                    CNnode *N = ds->triahead->node1;
+                    ds->triahead->node1 = CNinsert_tailnode(outside_head, outside_tail, N->coord,
+                                                            levels[0], N->ID);
+                }
+                break;
+            default:
+                break;
+            }
             if (chosen) {
                 ds->data_property.stepmethod = CN_STEP_COUNT;
                 ds->data_property.nsteps = 1 + pick(rng, 6);
@@ -172,6 +206,8 @@ TEST(JoinIndexTest, RandomGridsGiveTheCurvesOfTheReferenceWalk)
                     C->pointhead->y == C->pointtail->y)
                     ++closed;
             }
+            ds.reset();
+            CNdelete_node_list(outside_head, outside_tail);
         }
     }
     // the comparison is only worth something when the join had work to do

@@ -1,15 +1,19 @@
-// Opening plain files, directories and .Z files read through the
-// decompression command, and the buffered stream under all of them.
+// Opening plain files, directories and compressed files read through their
+// decompression commands, and the buffered stream under all of them.
 #include "input/stream.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,8 +84,10 @@ protected:
 
 TEST_F(OpenFile, PlainFilesByName)
 {
-    // only a name longer than two characters ending in exactly ".Z" is packed
-    for (const char *name : {"data.z", "x.Zip", ".Z", "plain"}) {
+    // only a name with more than its ending, and ending exactly in ".Z",
+    // ".gz", ".bz2", ".xz" or ".zst", is packed
+    for (const char *name : {"data.z", "x.Zip", ".Z", "plain", ".gz", ".bz2", ".xz", ".zst",
+                             "a.GZ", "b.gzip", "c.zst.txt", "d.Xz", "e.bz", "f.tgz.1"}) {
         SCOPED_TRACE(name);
         write_file(name, "text of " + std::string(name) + "\n");
         std::unique_ptr<CNstream> fp;
@@ -94,6 +100,23 @@ TEST_F(OpenFile, PlainFilesByName)
         CNclose_file(fp, ispipe);
         EXPECT_FALSE(fp);
     }
+}
+
+TEST(CompressedEnding, IsTheEndingThatSelectsADecompressionCommand)
+{
+    const struct {
+        const char *name;
+        const char *ending;
+    } cases[] = {
+        {"run.qox.Z", ".Z"},         {"run.qox.gz", ".gz"},   {"run.qox.bz2", ".bz2"},
+        {"run.qox.xz", ".xz"},       {"run.qox.zst", ".zst"}, {"dir.gz/run.qox", ""},
+        {"a.gz", ".gz"},             {"x.gz.Z", ".Z"},        {"run.qox", ""},
+        {".gz", ""},                 {".Z", ""},              {"a.GZ", ""},
+        {"b.gzip", ""},              {"c.zst.txt", ""},       {"d.Xz", ""},
+        {"e.bz", ""},                {"f.tgz", ""},           {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CNcompressed_ending(c.name), c.ending) << "name \"" << c.name << '"';
 }
 
 TEST_F(OpenFile, PackedFileThroughThePipe)
@@ -282,6 +305,196 @@ TEST_F(OpenFile, RefusedInputs)
     EXPECT_EQ(slurp(fp.get()), "");
     CNclose_file(fp, ispipe);
     testing::internal::GetCapturedStderr();
+}
+
+// The compressed kinds beside .Z, each read through its own command.
+struct Kind {
+    const char *ending;
+    const char *program;  // as the messages name it, with its option
+};
+const Kind KINDS[] = {
+    {".gz", "gzip -dc"},
+    {".bz2", "bzip2 -dc"},
+    {".xz", "xz -dc"},
+    {".zst", "zstd -dc"},
+};
+
+// Names the kind in test names and messages.
+void PrintTo(const Kind &kind, std::ostream *os) { *os << kind.ending; }
+
+// Whether an executable of this name is in a folder of PATH.
+bool on_path(const std::string &program)
+{
+    const char *path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    std::size_t from = 0;
+    for (;;) {
+        std::size_t to = dirs.find(':', from);
+        std::string dir = dirs.substr(from, to == std::string::npos ? std::string::npos : to - from);
+        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0 && !fs::is_directory(candidate))
+            return true;
+        if (to == std::string::npos)
+            return false;
+        from = to + 1;
+    }
+}
+
+std::string fixture_bytes(const std::string &name)
+{
+    std::ifstream in(data_dir() / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One test per kind; a kind whose command is not installed is skipped.
+class CompressedKind : public OpenFile, public testing::WithParamInterface<Kind> {
+protected:
+    void SetUp() override
+    {
+        OpenFile::SetUp();
+        std::string command = GetParam().program;
+        std::string program = command.substr(0, command.find(' '));
+        if (!on_path(program))
+            GTEST_SKIP() << program << " is not installed";
+    }
+    std::string fixture() const { return std::string("packed.qox") + GetParam().ending; }
+};
+
+TEST_P(CompressedKind, ReadsThroughItsCommand)
+{
+    fs::copy_file(data_dir() / fixture(), fixture());
+    std::unique_ptr<CNstream> fp;
+    int ispipe = 0;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(CNopen_file(fixture().c_str(), fp, &ispipe), 1);
+    EXPECT_EQ(ispipe, 1);
+    EXPECT_TRUE(fp->is_pipe());
+    char line[100];
+    int lineno = 0;
+    ASSERT_EQ(CNread_header(fp.get(), &lineno, line, sizeof line), 1);
+    EXPECT_STREQ(line, "DATA=CURVE2D NAME=\"packed\"\n");
+    EXPECT_EQ(slurp(fp.get()), std::string(PACKED_TEXT).substr(29));
+    CNclose_file(fp, ispipe);
+    EXPECT_FALSE(fp);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A file cut in the middle makes the command fail; the warning names the
+// command, the file and the command's exit status, after whatever the
+// command said itself.
+TEST_P(CompressedKind, CutFileIsReportedWithItsCommand)
+{
+    const std::string name = std::string("cut.qox") + GetParam().ending;
+    const std::string whole = fixture_bytes(fixture());
+    ASSERT_GT(whole.size(), 20u);
+    write_file(name, whole.substr(0, whole.size() / 2));
+    std::unique_ptr<CNstream> fp;
+    int ispipe = 0;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(CNopen_file(name.c_str(), fp, &ispipe), 1);
+    slurp(fp.get());
+    CNclose_file(fp, ispipe);
+    std::string err = testing::internal::GetCapturedStderr();
+
+    const std::string head = "   warning : decompression of " + name + " by " +
+                             GetParam().program + " failed (status ";
+    const std::string tail = "); its data may be incomplete\n";
+    std::size_t at = err.rfind(head);
+    ASSERT_NE(at, std::string::npos) << err;
+    ASSERT_TRUE(err.ends_with(tail)) << err;
+    std::string status = err.substr(at + head.size(), err.size() - tail.size() - at - head.size());
+    ASSERT_FALSE(status.empty()) << err;
+    EXPECT_EQ(status.find_first_not_of("0123456789"), std::string::npos) << err;
+    EXPECT_NE(std::stoi(status), 0);
+    // the warning is the last line
+    EXPECT_EQ(err.find('\n', at), err.size() - 1);
+}
+
+TEST_P(CompressedKind, NameReachesTheCommandAsOneArgument)
+{
+    // names a shell would act on, and one the command could take for an
+    // option; each must be read under exactly this name, and nothing else
+    // may appear in the directory
+    const std::vector<std::string> stems = {
+        "a;touch pwned1;b", "$(touch pwned2)", "`touch pwned3`",
+        "it's \"quoted\" & spaced | x > y", "-t", "--help",
+    };
+    for (const std::string &stem : stems) {
+        const std::string name = stem + GetParam().ending;
+        SCOPED_TRACE(name);
+        fs::copy_file(data_dir() / fixture(), name);
+        std::unique_ptr<CNstream> fp;
+        int ispipe = 0;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(CNopen_file(name.c_str(), fp, &ispipe), 1);
+        EXPECT_EQ(ispipe, 1);
+        EXPECT_EQ(slurp(fp.get()), PACKED_TEXT);
+        EXPECT_EQ(fp->close(), 0);
+        CNclose_file(fp, ispipe);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(names_in(dir_), std::vector<std::string>{name});
+        fs::remove(name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CompressedKind, testing::ValuesIn(KINDS),
+                         [](const testing::TestParamInfo<Kind> &info) {
+                             return std::string(info.param.ending + 1);
+                         });
+
+// Sets PATH for the life of the object and puts the old value back.
+class PathFor {
+public:
+    explicit PathFor(const std::string &path)
+    {
+        const char *old = std::getenv("PATH");
+        had_ = old != nullptr;
+        if (had_)
+            old_ = old;
+        setenv("PATH", path.c_str(), 1);
+    }
+    ~PathFor()
+    {
+        if (had_)
+            setenv("PATH", old_.c_str(), 1);
+        else
+            unsetenv("PATH");
+    }
+
+private:
+    bool had_ = false;
+    std::string old_;
+};
+
+TEST_F(OpenFile, MissingCommandIsNamed)
+{
+    // no command can be found on a search path of one empty folder; .Z
+    // keeps its plain message, the other kinds name command and file
+    struct Row {
+        const char *name;
+        std::string message;
+    };
+    const std::string why = std::string(" (") + std::strerror(ENOENT) + ")\n";
+    const Row rows[] = {
+        {"packed.qox.Z", "cat : couldn't open file packed.qox.Z\n"},
+        {"packed.qox.gz", "   warning : cannot start gzip -dc for packed.qox.gz" + why},
+        {"packed.qox.bz2", "   warning : cannot start bzip2 -dc for packed.qox.bz2" + why},
+        {"packed.qox.xz", "   warning : cannot start xz -dc for packed.qox.xz" + why},
+        {"packed.qox.zst", "   warning : cannot start zstd -dc for packed.qox.zst" + why},
+    };
+    fs::create_directory("nobin");
+    PathFor path((dir_ / "nobin").string());
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::copy_file(data_dir() / row.name, row.name);
+        std::unique_ptr<CNstream> fp;
+        int ispipe = 7;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(CNopen_file(row.name, fp, &ispipe), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.message);
+        EXPECT_FALSE(fp);
+        EXPECT_EQ(ispipe, 0);
+    }
 }
 
 // A text of many CRLF and LF lines of every length around the buffer size,

@@ -34,9 +34,14 @@ const LineCase line_cases[] = {
     {" text label=\"50\\# done\\\\\"", 1,
      "@ Text x1=0 y1=0 z1=0 linelabel=\"50\\# done\\\\\" \n", ""},
     {" point x1=2 y1=3", 1, "@ Point x1=2 y1=3 z1=0 markertype=4 \n", ""},
-    // Marker type 0 equals the default and is not written, so the line reads
-    // back as a point with the point's own marker type 4.
-    {" point x1=2 y1=3 mt=0", 1, "@ Point x1=2 y1=3 z1=0 \n", "", false},
+    // A point's marker type 0 is written although it is the default: the
+    // line would otherwise read back as a point with its own marker type 4.
+    {" point x1=2 y1=3 mt=0", 1, "@ Point x1=2 y1=3 z1=0 markertype=0 \n", ""},
+    {" rect mt=0", 1, "@ Rectangle x1=0 y1=0 z1=0 x2=0 y2=0 z2=0 \n", ""},
+    // values beyond the short range saturate instead of wrapping round into
+    // another value (65535 would become -1, below the minimum when read back)
+    {" line lt=65535 mc=70000", 1,
+     "@ Line x1=0 y1=0 z1=0 x2=0 y2=0 z2=0 linetype=32767 markercolor=32767 \n", ""},
     {" text x1=1 x2=5 y2=6 ll=t", 1, "@ Text x1=1 y1=0 z1=0 linelabel=\"t\" \n", ""},
     {" line x1=0 y1=0 x2=1 y2=0 colour=3", 1, "@ Line x1=0 y1=0 z1=0 x2=1 y2=0 z2=0 \n",
      "warning : Invalid annotation option \"colour=3\"\n"},

@@ -168,6 +168,13 @@ const WriteCase write_cases[] = {
     {"an option equal to its default still counts", "1 lt=1", "2",
      "% contours  = (1 lt=1 )\n% contours  = (2 )\n"},
     {"%g form", "1e-7 123456789 -0.5", nullptr, "% contours  = (-0.5 1e-07 1.23457e+08 )\n"},
+    // the reader would keep only the first of levels written alike
+    {"levels that print alike", "1.0000001 1.0000002 1.0000003", nullptr,
+     "% contours  = (1 )\n"},
+    {"the first of levels that print alike keeps its options", "1.0000001 lt=2", "1.0000002 2",
+     "% contours  = (1 lt=2 )\n% contours  = (2 )\n"},
+    {"a level left out does not part a group", "1 25 lc=3", "1.0000001",
+     "% contours  = (1 25 lc=3 )\n"},
 };
 
 TEST(ContstepWrite, GroupsConsecutiveStepsSharingOptions)

@@ -200,6 +200,11 @@ TEST(PlotsetWrite, ExactLines)
         {"fitpage=false", "% equalscale= TRUE\n% fitpage   = FALSE\n"},
         {"overlay=off", "% overlay   = FALSE\n"},
         {"xticks=60", "% xautorange= FALSE\n"},
+        {"xticks=5 xautorange=true", "% xticks    = 5\n% xautorange= TRUE\n"},
+        {"xyratio=2 fitpage=true", "% xyratio   = 2.000000\n% fitpage   = TRUE\n"},
+        {"xyratio=2 equalscale=true",
+         "% equalscale= TRUE\n% fitpage   = FALSE\n% xyratio   = 2.000000\n% equalscale= TRUE\n"},
+        {"xyratio=0.75", "% fitpage   = FALSE\n% xyratio   = 0.750000\n"},
         // a label holding double quotes goes between single ones
         {"xlabel='say \"hi\"'", "% xlabel    = 'say \"hi\"'\n"},
         {"xlabel=\"50\\# done\"", "% xlabel    = \"50\\# done\"\n"},
@@ -261,6 +266,10 @@ TEST(PlotsetWrite, RoundTripOfEveryWritableItem)
         "equalscale=true", "fitpage=false", "xyratio=2", "xyratio=0.25", "xscale=1e6",
         "yscale=0.125", "zscale=3", "overlay=off", "sidelabel=off", "xmin=-3.5", "xmax=2e-7",
         "ymin=1", "ymax=4", "zmin=5", "zmax=1e+300",
+        // items that reading another written line changes again
+        "xticks=5 xautorange=true", "zticks=3 zautorange=true yticks=2 yautorange=on",
+        "xyratio=2 fitpage=true", "xyratio=2 equalscale=true", "xyratio=0.75",
+        "xyratio=3 equalscale=on fitpage=off",
     };
     for (const char *options : cases) {
         SCOPED_TRACE(options);

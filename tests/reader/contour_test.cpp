@@ -356,8 +356,8 @@ TEST(ContourBlock, AbsurdCountsCostNothing)
          "   warning (line   3) RECTGRID: Too few points! Need 40000 x 40000 points (Found 3)\n"
          "   ******* Too many points are missing to assume 0-values: no grid is made\n"},
         {"few values after a count grew",
-         "% nx=2 ny=1 xmin=0 xmax=1 ymin=0 ymax=1\n1 2\n% nx=2000000\n",
-         "   warning (line   4) RECTGRID: Too few points! Need 2000000 x 1 points (Found 2)\n"
+         "% nx=2 ny=1 xmin=0 xmax=1 ymin=0 ymax=1\n1 2\n% nx=20000000\n",
+         "   warning (line   4) RECTGRID: Too few points! Need 20000000 x 1 points (Found 2)\n"
          "   ******* Too many points are missing to assume 0-values: no grid is made\n"},
         {"huge binary array announced", "% nx=40000 ny=40000\n% binary\n" + bytes_of({1, 2}),
          "   ***Binary read error of data array!\n"},
@@ -368,16 +368,19 @@ TEST(ContourBlock, AbsurdCountsCostNothing)
 
 TEST(ContourBlock, ZeroFillWithinTheBound)
 {
-    // 256 x 256 points may be filled from a single value; above that, at
-    // least half of the values must have been read
+    // up to 2^24 points a grid is filled from however few values; above
+    // that, at least half of the values must have been read (the exact
+    // bound is shown by the GRID4D reader, whose grids cost no mesh)
     struct Row {
         int nx, ny, given;
         bool made;
     } rows[] = {
         {256, 256, 1, true},
-        {257, 256, 1, false},
+        {257, 256, 1, true},
         {300, 300, 45000, true},
-        {300, 300, 44999, false},
+        {300, 300, 44999, true},
+        {1000, 1000, 3, true},
+        {4097, 4096, 1, false},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(std::to_string(r.nx) + " x " + std::to_string(r.ny) + " with " +
@@ -389,6 +392,8 @@ TEST(ContourBlock, ZeroFillWithinTheBound)
         body += "\n";
         auto res = read_qox(std::string(head) + body);
         ASSERT_EQ(res.datasets.size(), r.made ? 1u : 0u);
+        EXPECT_EQ(res.err.find("Too many points are missing") == std::string::npos, r.made)
+            << res.err;
         if (r.made) {
             Grid g = grid_of(res.datasets[0].get());
             ASSERT_EQ(g.z.size(), static_cast<std::size_t>(r.nx * r.ny));
@@ -453,7 +458,8 @@ TEST(ContourBlock, JoincurvePutsARingAroundTheMesh)
 TEST(ContourBlock, LayoutsTraceTheSameLevels)
 {
     std::string body = "% nx=3 ny=3 xmin=0 xmax=2 ymin=0 ymax=2\n0 1 2 1 2 3 2 3 4\n";
-    auto levels = [&](const char *interp) {
+    // the selected levels and the levels the traced curves lie on
+    auto levels = [&](const char *interp, std::set<double> &traced) {
         auto r = read_qox(std::string(head) + "% interp=" + interp + "\n" + body);
         std::vector<double> v;
         EXPECT_EQ(r.datasets.size(), 1u);
@@ -461,12 +467,17 @@ TEST(ContourBlock, LayoutsTraceTheSameLevels)
             return v;
         for (const CNcontstep *s = r.datasets[0]->cstephead; s; s = s->next)
             v.push_back(s->value);
-        EXPECT_NE(r.datasets[0]->curvehead, nullptr);
+        for (const CNcurve *C = r.datasets[0]->curvehead; C; C = C->next)
+            for (const CNpoint *P = C->pointhead; P; P = P->next)
+                traced.insert(P->z);
         return v;
     };
-    std::vector<double> rect = levels("0");
+    std::set<double> rect_traced, tria_traced;
+    std::vector<double> rect = levels("0", rect_traced);
     EXPECT_FALSE(rect.empty());
-    EXPECT_EQ(levels("1"), rect);
+    EXPECT_FALSE(rect_traced.empty());
+    EXPECT_EQ(levels("1", tria_traced), rect);
+    EXPECT_EQ(tria_traced, rect_traced);
 }
 
 TEST(ReadGdOptions, TakesItsKeywordsAndPassesTheRest)

@@ -180,6 +180,42 @@ TEST(Grid4DBlock, BinaryArrays)
     EXPECT_EQ(r.err, "");
 }
 
+TEST(Grid4DBlock, ZeroFillUpToTwoToTheTwentyFourPoints)
+{
+    // 256^3 = 2^24 points are completed from a single value; one point more
+    // (97 x 257 x 673) and the single value is far too few
+    struct Row {
+        int nx, ny, nz;
+        bool made;
+        std::string err;
+    } rows[] = {
+        {256, 256, 256, true,
+         "   warning (line   3) GRID4D  : Too few points! Need 256 x 256 x 256 points (Found 1)\n"
+         "   ******* Assuming 0-values for the remaining grid points\n"},
+        {97, 257, 673, false,
+         "   warning (line   3) GRID4D  : Too few points! Need 97 x 257 x 673 points (Found 1)\n"
+         "   ******* Too many points are missing to assume 0-values: no grid is made\n"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(std::to_string(r.nx) + " x " + std::to_string(r.ny) + " x " +
+                     std::to_string(r.nz));
+        auto res = read_qox(std::string(head) + "% nx=" + std::to_string(r.nx) +
+                            " ny=" + std::to_string(r.ny) + " nz=" + std::to_string(r.nz) +
+                            " xmin=0 xmax=1 ymin=0 ymax=1 zmin=0 zmax=1\n5\n");
+        EXPECT_EQ(res.err, r.err);
+        ASSERT_EQ(res.datasets.size(), r.made ? 1u : 0u);
+        if (!r.made)
+            continue;
+        // the grid's own arrays: a copy of 2^24 values would only cost time
+        const CNgrid4D *g = res.datasets[0]->grid.get();
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->nt, 1 << 24);
+        EXPECT_EQ(g->tarray[0], 5);
+        EXPECT_EQ(g->tarray[1], 0);
+        EXPECT_EQ(g->tarray[g->nt - 1], 0);
+    }
+}
+
 TEST(Grid4DBlock, NoDataset)
 {
     struct Row {

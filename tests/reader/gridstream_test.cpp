@@ -111,6 +111,29 @@ TEST(GridScanLine, RangeEndsTheLine)
     EXPECT_EQ(buf[1], 2);
 }
 
+TEST(GridZeroFill, AnyGridUpToTheBoundAtLeastHalfReadAbove)
+{
+    struct Row {
+        long long total, found;
+        bool allowed;
+    } rows[] = {
+        {6, 4, true},
+        {16777216, 0, true},
+        {16777216, 1, true},
+        {16777217, 1, false},
+        {16777217, 8388608, false},
+        {16777217, 8388609, true},
+        {16777218, 8388609, true},
+        {16777219, 8388609, false},
+        {2147483647, 1073741823, false},
+        {2147483647, 1073741824, true},
+        {2147483647, 2147483647, true},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(CNqox_may_zero_fill(r.total, r.found), r.allowed)
+            << r.found << " of " << r.total;
+}
+
 // Feeds count numbers 0, 1, 2, ... to the array, k per "line".
 void feed(CNgrid_array &a, int count, int k, double *buf, int *nbuf)
 {

@@ -338,6 +338,38 @@ TEST(QuantBlock, WrittenOnlyForANonDopingQuantityOfAParent)
     }
 }
 
+TEST(MeshBlock, RegionAndQuantityLabelsAreQuotedLikeOtherLabels)
+{
+    // A '#' would start a comment and a backslash an escape when the line
+    // is read again, and a double quote would end the label early.
+    struct Row {
+        const char *label, *written;
+    } rows[] = {
+        {"oxide", "\"oxide\""},
+        {"50# done", "\"50\\# done\""},
+        {"C:\\data\\", "\"C:\\\\data\\\\\""},
+        {"say \"hi\"", "'say \"hi\"'"},
+    };
+    for (const Row &r : rows) {
+        auto mesh = make_dataset(CN_MESH_PARENT);
+        CNinsert_region(mesh->regionhead, mesh->regiontail, r.label, 4);
+        auto child = make_dataset(CN_MESH_CHILD);
+        child->parent = mesh.get();
+        child->quant = add_quant(mesh.get(), r.label, 1, {});
+        for (int binary : {0, 1}) {
+            SCOPED_TRACE(std::string(r.label) + (binary ? " binary" : " text"));
+            EXPECT_EQ(capture([&](CNoutput &out) {
+                          write_mesh_data(out, mesh.get(), "QOXMESH", binary, 0);
+                      }),
+                      std::string("$ DATA=QOXMESH\nr 4 ") + r.written + "\n\n");
+            EXPECT_EQ(capture([&](CNoutput &out) {
+                          write_quant_data(out, child.get(), "QOXMESH", binary, 0);
+                      }),
+                      std::string("$ DATA=QOXMESH\nq  ") + r.written + " 1\n\n");
+        }
+    }
+}
+
 TEST(MeshBlock, LargeMeshAcrossBufferFlushes)
 {
     // More than the output buffer holds, and more records than one batch of

@@ -1,0 +1,165 @@
+// Any bytes as the corners of a contour polygon for the scattered-point
+// triangulation. The first byte picks how the rest becomes points: small
+// integers on a 16 x 16 lattice (many repeated and collinear points), 16-bit
+// integers (wide and flat point sets), or raw little-endian doubles (NaN,
+// infinities, huge and tiny values), three coordinates a point, at most 200
+// points. Besides the sanitizers, the target checks what the triangulation
+// promises: on failure nothing is appended; on success one copy and one node
+// per point in input order carrying ID and value, triangles on those nodes
+// only, IDs continuing the caller's counter, at most 2n - 5 triangles, and
+// counter-clockwise corners where the orientation is exact (integer
+// coordinates whose extents are not rescaled).
+//
+// Built only when the triangulation is part of the tree.
+#if __has_include("contour/triangulate.h")
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "contour/triangulate.h"
+#include "fuzz_check.h"
+#include "model/node.h"
+#include "model/point.h"
+#include "model/tria.h"
+
+namespace {
+
+constexpr std::size_t max_points = 200;
+
+struct Lists {
+    CNpoint *pthead = nullptr, *pttail = nullptr;
+    CNnode *ndhead = nullptr, *ndtail = nullptr;
+    CNtria *trhead = nullptr, *trtail = nullptr;
+    Lists() = default;
+    Lists(const Lists &) = delete;
+    Lists &operator=(const Lists &) = delete;
+    ~Lists()
+    {
+        CNdelete_tria_list(trhead, trtail);
+        CNdelete_node_list(ndhead, ndtail);
+        CNdelete_point_list(pthead, pttail);
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    fuzzcheck::init();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0) return 0;
+    const int mode = data[0] % 3;
+    const bool preset = (data[0] & 4) != 0;   // output lists already hold a triangle
+    const std::uint8_t *p = data + 1;
+    const std::uint8_t *end = data + size;
+
+    CNpoint *inhead = nullptr, *intail = nullptr;
+    std::vector<double> xs, ys, zs;
+    const std::size_t width = mode == 0 ? 1 : mode == 1 ? 2 : 8;
+    while (static_cast<std::size_t>(end - p) >= 3 * width && xs.size() < max_points) {
+        double v[3];
+        for (double &c : v) {
+            if (mode == 0) {
+                c = static_cast<double>(*p & 15);
+            } else if (mode == 1) {
+                c = static_cast<double>(p[0] | (p[1] << 8));
+            } else {
+                std::uint64_t bits = 0;
+                for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
+                std::memcpy(&c, &bits, sizeof c);
+            }
+            p += width;
+        }
+        xs.push_back(v[0]);
+        ys.push_back(v[1]);
+        zs.push_back(v[2]);
+        CNinsert_tailpoint(inhead, intail, v[0], v[1], v[2], static_cast<int>(xs.size()) * 3);
+    }
+    const std::size_t n = xs.size();
+
+    Lists out;
+    const int start = preset ? 7 : 0;
+    if (preset) {
+        CNpoint *P = CNinsert_tailpoint(out.pthead, out.pttail, 0, 0, 0, -1);
+        CNnode *N = CNinsert_tailnode(out.ndhead, out.ndtail, P, 0, -1);
+        CNinsert_tria(out.trhead, out.trtail, N, N, N, 0, -1);
+    }
+    int triaID = start;
+    CNtriangulate_polygon(inhead, intail, out.pthead, out.pttail, out.ndhead, out.ndtail,
+                          out.trhead, out.trtail, &triaID);
+
+    // What this call appended: everything after the preset records.
+    CNpoint *firstpt = preset ? (out.pthead ? out.pthead->next : nullptr) : out.pthead;
+    CNnode *firstnd = preset ? (out.ndhead ? out.ndhead->next : nullptr) : out.ndhead;
+    CNtria *firsttr = preset ? (out.trhead ? out.trhead->next : nullptr) : out.trhead;
+    if (preset && !(out.pthead && out.pthead->ID == -1 && out.ndhead && out.ndhead->ID == -1 &&
+                    out.trhead && out.trhead->ID == -1))
+        fuzzcheck::fail("the records already in the output lists were disturbed");
+
+    int ntria = 0;
+    for (CNtria *T = firsttr; T; T = T->next) ++ntria;
+    if (triaID != start + ntria)
+        fuzzcheck::fail("the triangle counter does not match the triangles appended");
+
+    if (!firstpt) {
+        if (firstnd || firsttr) fuzzcheck::fail("nodes or triangles without points");
+    } else {
+        std::size_t i = 0;
+        std::set<const CNnode *> mine;
+        CNnode *N = firstnd;
+        for (CNpoint *P = firstpt; P; P = P->next, N = N ? N->next : nullptr, ++i) {
+            if (i >= n) fuzzcheck::fail("more point copies than points");
+            if (!N) fuzzcheck::fail("fewer nodes than point copies");
+            const bool same = std::memcmp(&P->x, &xs[i], sizeof(double)) == 0 &&
+                              std::memcmp(&P->y, &ys[i], sizeof(double)) == 0 &&
+                              std::memcmp(&P->z, &zs[i], sizeof(double)) == 0;
+            if (!same || P->ID != static_cast<int>(i + 1) * 3)
+                fuzzcheck::fail("a point copy differs from its point");
+            if (N->coord != P || N->ID != P->ID ||
+                std::memcmp(&N->t, &zs[i], sizeof(double)) != 0)
+                fuzzcheck::fail("a node is not on its point copy with its value");
+            mine.insert(N);
+        }
+        if (i != n || N) fuzzcheck::fail("not one copy and one node per point");
+        if (n < 4) fuzzcheck::fail("fewer than four points were triangulated");
+        if (ntria == 0) fuzzcheck::fail("points were appended without any triangle");
+        if (ntria > 2 * static_cast<int>(n) - 5) fuzzcheck::fail("more than 2n - 5 triangles");
+
+        double xmin = xs[0], xmax = xs[0], ymin = ys[0], ymax = ys[0];
+        for (std::size_t k = 1; k < n; ++k) {
+            xmin = std::fmin(xmin, xs[k]);
+            xmax = std::fmax(xmax, xs[k]);
+            ymin = std::fmin(ymin, ys[k]);
+            ymax = std::fmax(ymax, ys[k]);
+        }
+        const double r = std::fabs((xmax - xmin) / (ymax - ymin));
+        const bool exact = mode != 2 && r <= 1000 && r >= 0.001;
+        int id = start;
+        for (CNtria *T = firsttr; T; T = T->next, ++id) {
+            if (!mine.count(T->node1) || !mine.count(T->node2) || !mine.count(T->node3))
+                fuzzcheck::fail("a triangle on a node this call did not make");
+            if (T->ID != id || T->region != 0)
+                fuzzcheck::fail("a triangle with the wrong ID or region");
+            if (T->node1 == T->node2 || T->node2 == T->node3 || T->node1 == T->node3)
+                fuzzcheck::fail("a triangle with a repeated corner");
+            if (exact) {
+                const CNpoint *a = T->node1->coord, *b = T->node2->coord, *c = T->node3->coord;
+                const double det = (b->x - a->x) * (c->y - a->y) - (b->y - a->y) * (c->x - a->x);
+                if (det < 0) fuzzcheck::fail("a triangle runs clockwise");
+            }
+        }
+    }
+    CNdelete_point_list(inhead, intail);
+    return 0;
+}
+
+#else
+#error "fuzz_triangulate needs contour/triangulate.h"
+#endif

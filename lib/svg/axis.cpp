@@ -1,0 +1,176 @@
+#include "svg/axis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// A range of positive width that still leaves room for ticks in double
+// precision; infinite and NaN ends become the nearest sensible value.
+void repair_linear(double &lo, double &hi)
+{
+    if (!std::isfinite(lo)) lo = std::isfinite(hi) ? hi - 1.0 : 0.0;
+    if (!std::isfinite(hi)) hi = lo + 1.0;
+    if (lo > hi) std::swap(lo, hi);
+    // keep the width finite
+    lo = std::max(lo, -1e300);
+    hi = std::min(hi, 1e300);
+    const double mag = std::max(std::fabs(lo), std::fabs(hi));
+    if (hi - lo <= mag * 1e-12 || hi - lo < 1e-290) {
+        const double d = mag > 0.0 ? mag * 0.05 : 0.5;
+        lo -= d;
+        hi += d;
+    }
+}
+
+void repair_log(double &lo, double &hi)
+{
+    if (std::isnan(lo)) lo = 0.0;
+    if (std::isnan(hi)) hi = 0.0;
+    if (lo > hi) std::swap(lo, hi);
+    if (!(hi > 0.0)) {
+        lo = 1.0;
+        hi = 10.0;
+    }
+    hi = std::min(hi, 1e300);
+    if (!(lo > 0.0) || lo < 1e-300)
+        lo = std::max(hi * 1e-3, 1e-300);
+    if (hi <= lo * (1.0 + 1e-9)) {
+        lo /= 2.0;
+        hi *= 2.0;
+    }
+}
+
+CNsvg_scale linear_scale(double lo, double hi, int n, bool autorange, bool fixed_lo,
+                         bool fixed_hi)
+{
+    CNsvg_scale s;
+    repair_linear(lo, hi);
+    if (!autorange) {
+        s.lo = lo;
+        s.hi = hi;
+        for (int i = 0; i <= n; ++i)
+            s.major.push_back(i == n ? hi : lo + (hi - lo) * i / n);
+        return s;
+    }
+    // among the round steps near the wished one, the one whose rounded
+    // range wastes least room, with between half and one and a half times
+    // the wished number of intervals; on a tie the one nearer that number
+    const double raw = (hi - lo) / n;
+    const double e = std::floor(std::log10(raw));
+    double step = CNround_svg_step(raw);
+    double best = std::ceil(hi / step) * step - std::floor(lo / step) * step;
+    double best_miss = std::fabs(std::ceil(hi / step) - std::floor(lo / step) - n);
+    for (double d = e - 1.0; d <= e + 1.0; d += 1.0)
+        for (double m : {1.0, 2.0, 2.5, 5.0}) {
+            const double c = m * std::pow(10.0, d);
+            const double count = std::ceil(hi / c) - std::floor(lo / c);
+            const double width = count * c;
+            const double miss = std::fabs(count - n);
+            if (!(count >= (n + 1) / 2) || !(count <= n + n / 2 + 1) || !std::isfinite(width))
+                continue;
+            if (width < best * (1.0 - 1e-9) ||
+                (width <= best * (1.0 + 1e-9) && miss < best_miss)) {
+                best = width;
+                best_miss = miss;
+                step = c;
+            }
+        }
+    double klo = std::floor(lo / step);
+    double khi = std::ceil(hi / step);
+    // a step rounded up keeps the count near n; the guard only protects
+    // against ranges so wide that the quotients lose their meaning
+    if (!(khi - klo <= 4.0 * n + 4.0) || !std::isfinite(klo) || !std::isfinite(khi))
+        return linear_scale(lo, hi, n, false, fixed_lo, fixed_hi);
+    s.lo = fixed_lo ? lo : klo * step;
+    s.hi = fixed_hi ? hi : khi * step;
+    const double eps = step * 1e-9;
+    for (double k = klo; k <= khi; k += 1.0) {
+        const double v = k * step;
+        if (v >= s.lo - eps && v <= s.hi + eps)
+            s.major.push_back(v);
+    }
+    return s;
+}
+
+CNsvg_scale log_scale(double lo, double hi, int n, bool autorange, bool fixed_lo,
+                      bool fixed_hi)
+{
+    CNsvg_scale s;
+    repair_log(lo, hi);
+    double dlo = std::floor(std::log10(lo) + 1e-9);
+    double dhi = std::ceil(std::log10(hi) - 1e-9);
+    if (dhi <= dlo) dhi = dlo + 1.0;
+    s.lo = autorange && !fixed_lo ? std::pow(10.0, dlo) : lo;
+    s.hi = autorange && !fixed_hi ? std::pow(10.0, dhi) : hi;
+    // every k-th decade is labelled so that about n labels remain
+    const double decades = dhi - dlo;
+    const double every = std::max(1.0, std::ceil(decades / std::max(n, 1)));
+    const double eps = 1e-9;
+    for (double d = dlo; d <= dhi; d += 1.0) {
+        const double p = std::pow(10.0, d);
+        const bool in = p >= s.lo * (1 - eps) && p <= s.hi * (1 + eps);
+        if (in && std::fmod(d - dlo, every) == 0.0)
+            s.major.push_back(p);
+        else if (in)
+            s.minor.push_back(p);
+        if (decades <= 6.0)
+            for (int m = 2; m <= 9; ++m) {
+                const double q = m * p;
+                if (q >= s.lo * (1 - eps) && q <= s.hi * (1 + eps))
+                    s.minor.push_back(q);
+            }
+    }
+    // a range inside one decade gets its two ends as labels
+    if (s.major.size() < 2) {
+        s.major.clear();
+        s.major.push_back(s.lo);
+        s.major.push_back(s.hi);
+    }
+    std::sort(s.minor.begin(), s.minor.end());
+    return s;
+}
+
+} // namespace
+
+double CNround_svg_step(double step)
+{
+    const double e = std::floor(std::log10(step));
+    const double p = std::pow(10.0, e);
+    const double f = step / p;
+    // the mantissa is compared with a little room, so a step of exactly 2
+    // computed as 1.9999999 stays 2
+    double m = f <= 1.0 + 1e-9   ? 1.0
+               : f <= 2.0 + 1e-9 ? 2.0
+               : f <= 2.5 + 1e-9 ? 2.5
+               : f <= 5.0 + 1e-9 ? 5.0
+                                 : 10.0;
+    return m * p;
+}
+
+CNsvg_scale CNchoose_svg_scale(double lo, double hi, int nticks, bool log, bool autorange,
+                               bool fixed_lo, bool fixed_hi)
+{
+    const int n = std::clamp(nticks, 1, 50);
+    return log ? log_scale(lo, hi, n, autorange, fixed_lo, fixed_hi)
+               : linear_scale(lo, hi, n, autorange, fixed_lo, fixed_hi);
+}
+
+double CNsvg_axis::map(double v) const
+{
+    if (abs) v = std::fabs(v);
+    double t;
+    if (log) {
+        if (!(v > 0.0)) return NaN;
+        t = (std::log10(v) - std::log10(lo)) / (std::log10(hi) - std::log10(lo));
+    } else {
+        if (std::isnan(v)) return NaN;
+        t = (v - lo) / (hi - lo);
+    }
+    const double p = p0 + t * (p1 - p0);
+    if (std::isnan(p)) return NaN;
+    return std::clamp(p, -1e6, 1e6);
+}

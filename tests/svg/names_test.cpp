@@ -1,0 +1,64 @@
+// Names of the picture files: made from the first input's name, and numbered
+// when there are several pictures.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "svg/svg.h"
+
+namespace {
+
+TEST(SvgNames, DefaultNameDropsFolderCompressionAndExtension)
+{
+    const struct {
+        const char *input;
+        const char *name;
+    } cases[] = {
+        {"run.qox", "run.svg"},
+        {"data/run.qox", "run.svg"},
+        {"/abs/data/run.qox", "run.svg"},
+        {"run.qox.Z", "run.svg"},
+        {"run.qox.gz", "run.svg"},
+        {"run.qox.bz2", "run.svg"},
+        {"data/run.qox.xz", "run.svg"},
+        {"run.qox.zst", "run.svg"},
+        {"run.v2.qox.gz", "run.v2.svg"},
+        // only one ending is read through a command, so only one goes
+        {"run.qox.gz.gz", "run.qox.svg"},
+        {"run.gz", "run.svg"},
+        {"run", "run.svg"},
+        {"run.qox.GZ", "run.qox.svg"},
+        {"run.qox.tgz", "run.qox.svg"},
+        {"run.qox.zip", "run.qox.svg"},
+        {"data.gz/run", "run.svg"},
+        {".hidden", ".hidden.svg"},
+        {".hidden.qox.gz", ".hidden.svg"},
+        {"dir/.gz", "plot.svg"},
+        {".gz", ".gz.svg"},
+        {"dir/", "plot.svg"},
+        {"", "plot.svg"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CNsvg_default_name(c.input), c.name) << "input \"" << c.input << '"';
+}
+
+TEST(SvgNames, NumberGoesBeforeAFinalSvg)
+{
+    const struct {
+        const char *name;
+        int k;
+        const char *numbered;
+    } cases[] = {
+        {"run.svg", 1, "run-1.svg"},
+        {"dir/run.svg", 12, "dir/run-12.svg"},
+        {"pic", 2, "pic-2"},
+        {"pic.SVG", 3, "pic.SVG-3"},
+        {".svg", 1, ".svg-1"},
+        {"a.svg.gz", 4, "a.svg.gz-4"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CNsvg_numbered_name(c.name, c.k), c.numbered)
+            << "name \"" << c.name << "\", picture " << c.k;
+}
+
+} // namespace
