@@ -34,12 +34,20 @@ std::string CNquote_string(const char *text)
     const bool dquote = std::strchr(text, '"') != nullptr;
     const bool squote = std::strchr(text, '\'') != nullptr;
     const char quote = dquote && !squote ? '\'' : '"';
+    // A string value is stripped twice on its way back into a record: of
+    // these quotes by the tokenizer, then once more when it is assigned. A
+    // text that begins with a quote or a parenthesis would lose it (and a
+    // matching last character) there, so it gets a pair of parentheses for
+    // the second strip to take.
+    const bool wrap = text[0] == '"' || text[0] == '\'' || text[0] == '(';
     std::string out(1, quote);
+    if (wrap) out += '(';
     for (const char *p = text; *p; ++p) {
         // the comment cut and the word splitter both honour the backslash
         if (*p == '#' || *p == '\\') out += '\\';
         out += *p;
     }
+    if (wrap) out += ')';
     out += quote;
     return out;
 }

@@ -10,7 +10,8 @@
 
 namespace {
 
-// The value the tokenizer gives for "toplabel=<written>" on an option line.
+// The string a record gets for "toplabel=<written>" on an option line: the
+// value the tokenizer gives, as the string assignment stores it.
 std::string read_back(const std::string &written)
 {
     std::string line = "datafile toplabel=" + written + "\n";
@@ -18,7 +19,9 @@ std::string read_back(const std::string &written)
     if (!CNparse_line(line.data(), static_cast<int>(line.size()) + 1, keys, vals) ||
         keys.count() != 1)
         return "<not one pair>";
-    return vals[0];
+    CNstring stored;
+    CNassign_string_keyword(stored, vals[0], "toplabel", 0);
+    return stored.c_str() ? stored.c_str() : "<null>";
 }
 
 TEST(CNquote_string, WritesWhatReadsBack)
@@ -31,15 +34,21 @@ TEST(CNquote_string, WritesWhatReadsBack)
     const Row rows[] = {
         {"plain words", "\"plain words\""},
         {"", "\"\""},
-        {"(x, y) [m]", "\"(x, y) [m]\""},
+        // a first quote or parenthesis would go to the second strip
+        {"(x, y) [m]", "\"((x, y) [m])\""},
+        {"(m/s)", "\"((m/s))\""},
+        {"((a))", "\"(((a)))\""},
+        {"(open", "\"((open)\""},
+        {"x (y)", "\"x (y)\""},
         {"50# done", "\"50\\# done\""},
         {"#", "\"\\#\""},
         {"C:\\data\\", "\"C:\\\\data\\\\\""},
         {"a\\#b", "\"a\\\\\\#b\""},
         {"say \"hi\"", "'say \"hi\"'"},
-        {"\"", "'\"'"},
+        {"\"", "'(\")'"},
+        {"\"hi\" there", "'(\"hi\" there)'"},
         {"it's", "\"it's\""},
-        {"'quoted'", "\"'quoted'\""},
+        {"'quoted'", "\"('quoted')\""},
         {"it's \"x\"", "\"it's \"x\"\""},
         // both quote kinds and a blank after the inner quotes: no quoting
         // the tokenizer knows keeps this whole
