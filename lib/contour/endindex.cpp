@@ -20,7 +20,7 @@
 //   value's bits; smaller x (0.0, -0.0 and tiny values alike) fall into cells
 //   of 2^-96, far wider than 1e-30.
 // - y: two coinciding points are less than 1.5 r apart in y; cells are a
-//   power of two above 16 r. Where y is too large for such cells its
+//   power of two above 256 r. Where y is too large for such cells its
 //   neighbours are farther apart than r, and the key is the value's bits
 //   again. Under an infinite tolerance y plays no part.
 // Ends whose x (or, under a finite tolerance, y) is not finite never pass
@@ -33,8 +33,11 @@ namespace {
 constexpr double exact_x = 0x1p-40;
 // x cells are 2^-96 wide
 constexpr double x_scale = 0x1p96;
-// the nearer neighbour cell is probed only this close to a cell edge
-constexpr double edge = 0.125;
+// The nearer neighbour cell is probed only this close to a cell edge. A
+// point that passes the x test lies within 0.08 x cells, one that coincides
+// within 1.5 r < 0.006 y cells (wide y cells spare most probes).
+constexpr double x_edge = 0.125;
+constexpr double y_edge = 1.0 / 128;
 // cell numbers are moved below the bit patterns of the values that are
 // filed by themselves, so the two kinds of key never meet
 constexpr std::int64_t x_cell_base = std::int64_t{1} << 58;
@@ -66,7 +69,7 @@ std::uint64_t key_hash(std::uint64_t xk, std::uint64_t yk)
 
 // The cell of q, a coordinate scaled exactly by a power of two with
 // |q| < 2^58, and on lookups near one of its edges the neighbour across it.
-void cells_of(double q, std::int64_t base, bool lookup, Cells &c)
+void cells_of(double q, std::int64_t base, double edge, bool lookup, Cells &c)
 {
     std::int64_t cell = static_cast<std::int64_t>(q);   // toward zero
     if (static_cast<double>(cell) > q) --cell;          // so: floor
@@ -86,7 +89,7 @@ bool x_cells(double x, bool lookup, Cells &c)
         c.n = 1;
         return true;
     }
-    cells_of(x * x_scale, x_cell_base, lookup, c);
+    cells_of(x * x_scale, x_cell_base, x_edge, lookup, c);
     return true;
 }
 
@@ -105,7 +108,7 @@ bool y_cells(double y, bool lookup, bool all_y, double yscale, Cells &c)
         c.n = 1;
         return true;
     }
-    cells_of(q, y_cell_base, lookup, c);
+    cells_of(q, y_cell_base, y_edge, lookup, c);
     return true;
 }
 
@@ -208,7 +211,7 @@ void CNend_index::begin(double delta, double xlo, double xhi, double ylo, double
     if (!all_y_) {
         const double r = std::sqrt(tol);
         // r lies in [1e-25, 2^512], so the scale is a normal double
-        yscale_ = std::ldexp(1.0, -(std::ilogb(r) + 5));
+        yscale_ = std::ldexp(1.0, -(std::ilogb(r) + 9));
         yreach_ = 2 * r;
     }
     const std::size_t ntiles = std::clamp<std::size_t>(expected / per_tile, 1, max_tiles);

@@ -48,31 +48,12 @@ int line_type(int linetypes, int levelid)
     }
 }
 
-// Cuts the edge from a to b (their z holding the corner values) at the level.
-// Both interpolations start from the end nearer the level, so the two cells
-// that share this edge, which walk it in opposite directions, compute the same
-// point to the last bit; the join relies on it.
-int plane_intsct_line(double z, const CNpiece_end *a, const CNpiece_end *b, CNpiece_end *p,
-                      int logx, int logy, int logz)
+// The cut of plane_intsct_line along logarithmic axes (the edge is known
+// to be cut); kept out of line so that the linear cut stays small.
+[[gnu::noinline]] void log_intsct(double z, const CNpiece_end *a, const CNpiece_end *b,
+                                  CNpiece_end *p, int logx, int logy, int logz)
 {
     const double ta = a->z, tb = b->z;
-    if ((ta > z && tb > z) || (ta < z && tb < z) || std::fabs(ta - tb) < small_value)
-        return 0;
-
-    if (!logx && !logy && !logz) {
-        const double s = (z - ta) / (tb - ta);
-        if (s < 0.5) {
-            p->x = a->x + s * (b->x - a->x);
-            p->y = a->y + s * (b->y - a->y);
-        } else {
-            const double s2 = (z - tb) / (ta - tb);
-            p->x = b->x + s2 * (a->x - b->x);
-            p->y = b->y + s2 * (a->y - b->y);
-        }
-        p->z = z;
-        return 1;
-    }
-
     // An axis whose two ends differ in sign (or touch 0) stays linear.
     const int mx = logx ? CNlogmode2(a->x, b->x) : 0;
     const int my = logy ? CNlogmode2(a->y, b->y) : 0;
@@ -100,6 +81,33 @@ int plane_intsct_line(double z, const CNpiece_end *a, const CNpiece_end *b, CNpi
         p->y = CNinvlogabs(yb + s2 * (ya - yb), CNsign(b->y), my);
     }
     p->z = z;
+}
+
+// Cuts the edge from a to b (their z holding the corner values) at the level.
+// Both interpolations start from the end nearer the level, so the two cells
+// that share this edge, which walk it in opposite directions, compute the same
+// point to the last bit; the join relies on it.
+int plane_intsct_line(double z, const CNpiece_end *a, const CNpiece_end *b, CNpiece_end *p,
+                      int logx, int logy, int logz)
+{
+    const double ta = a->z, tb = b->z;
+    if ((ta > z && tb > z) || (ta < z && tb < z) || std::fabs(ta - tb) < small_value)
+        return 0;
+
+    if (!logx && !logy && !logz) {
+        const double s = (z - ta) / (tb - ta);
+        if (s < 0.5) {
+            p->x = a->x + s * (b->x - a->x);
+            p->y = a->y + s * (b->y - a->y);
+        } else {
+            const double s2 = (z - tb) / (ta - tb);
+            p->x = b->x + s2 * (a->x - b->x);
+            p->y = b->y + s2 * (a->y - b->y);
+        }
+        p->z = z;
+        return 1;
+    }
+    log_intsct(z, a, b, p, logx, logy, logz);
     return 1;
 }
 

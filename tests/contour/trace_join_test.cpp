@@ -263,7 +263,7 @@ TEST(JoinIndexTest, PieceEndsAroundTheCellEdgesJoinAsTheWalkJoinsThem)
         std::vector<double> ys;
         if (std::isfinite(r)) {
             const int e = std::ilogb(r);
-            ys = around_edges(e - 1, e + 8, r);
+            ys = around_edges(e - 1, e + 11, r);
             for (double big : {0x1p52, 0x1p53, 0x1p60})
                 for (double off : {0.0, 0.6, 1.0})
                     ys.push_back(std::ldexp(big, e) + std::ldexp(off, e));
