@@ -95,8 +95,15 @@ int plane_intsct_line(double z, const CNpiece_end *a, const CNpiece_end *b, CNpi
         return 0;
 
     if (!logx && !logy && !logz) {
-        const double s = (z - ta) / (tb - ta);
-        if (s < 0.5) {
+        // Whether s = (z - ta) / (tb - ta) is below 0.5 is told without
+        // dividing: for doubles with |d1| < |d2| / 2 the quotient stays at
+        // least 2^-54 below 0.5, so it never rounds up to 0.5, and otherwise
+        // it is 0.5 or more (NaN and infinite values take the second branch,
+        // as a NaN quotient would). The cuts taken from b so need one
+        // division only.
+        const double d1 = z - ta, d2 = tb - ta;
+        if (std::fabs(d1) < 0.5 * std::fabs(d2)) {
+            const double s = d1 / d2;
             p->x = a->x + s * (b->x - a->x);
             p->y = a->y + s * (b->y - a->y);
         } else {
