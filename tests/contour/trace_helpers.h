@@ -78,11 +78,11 @@ inline void set_levels(CNdataset *ds, const std::vector<double> &levels)
 // One line per curve: "ID label ltN lcN: (x,y) (x,y) ...", the points in %g.
 // A point whose z is not the level of its curve's first point, or whose ID
 // is not 0, is marked with a "!".
-inline std::string curves_text(const CNdataset *ds)
+inline std::string curves_text(const CNcurve *curvehead)
 {
     std::string s;
     char buf[200];
-    for (const CNcurve *C = ds->curvehead; C; C = C->next) {
+    for (const CNcurve *C = curvehead; C; C = C->next) {
         const CNcurve_property &p = C->property;
         std::snprintf(buf, sizeof buf, "%d %s lt%d lc%d:", C->ID,
                       p.linelabel ? p.linelabel.c_str() : "-", p.linetype, p.linecolor);
@@ -95,6 +95,11 @@ inline std::string curves_text(const CNdataset *ds)
         s += "\n";
     }
     return s;
+}
+
+inline std::string curves_text(const CNdataset *ds)
+{
+    return curves_text(ds->curvehead);
 }
 
 // Every field of every curve and point, the numbers in hexadecimal, so two

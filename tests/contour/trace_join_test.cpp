@@ -352,3 +352,69 @@ TEST(JoinIndexTest, PiecesAcrossTileEdgesJoinAsTheWalkJoinsThem)
 }
 
 } // namespace
+
+namespace {
+
+// Grids at the ends of the doubles: coordinates near the largest double,
+// infinite and NaN ones, infinite and NaN values; the index's tiles over
+// such bounds overflow, and the two searches must still give the same
+// curves. 30 x 30 nodes give enough ends for many tiles.
+TEST(JoinIndexTest, ExtremeGridsGiveTheCurvesOfTheReferenceWalk)
+{
+    const double big = std::numeric_limits<double>::max();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr int n = 30;
+    auto axis = [&](int kind) {
+        std::vector<double> c(n);
+        for (int i = 0; i < n; ++i) {
+            const double u = (i - n / 2) / double(n / 2);   // -1 to almost 1
+            switch (kind) {
+            case 0: c[i] = u * big; break;
+            case 1: c[i] = i == 0 ? -inf : (i == n - 1 ? inf : i); break;
+            case 2: c[i] = i == n / 2 ? nan : i; break;
+            case 3: c[i] = i * 1e-300; break;
+            case 4: c[i] = u * 1e-30; break;
+            default: c[i] = big - (n - i) * 1e292; break;
+            }
+        }
+        return c;
+    };
+    auto value = [&](int kind, int i, int j) {
+        const double t = std::sin(0.9 * i) * std::cos(0.7 * j);
+        switch (kind) {
+        case 0: return t;
+        case 1: return (i * 7 + j * 3) % 11 == 0 ? ((i + j) % 2 ? inf : -inf) : t;
+        case 2: return t * big;
+        default: return (i * 5 + j) % 13 == 0 ? nan : t;
+        }
+    };
+    int curves = 0;
+    for (int kx = 0; kx < 6; ++kx)
+        for (int ky = 0; ky < 6; ++ky)
+            for (int kv = 0; kv < 4; ++kv)
+                for (int layout : {ctest::RECTS, ctest::TRIAS}) {
+                    SCOPED_TRACE(testing::Message() << "x " << kx << " y " << ky << " values "
+                                                    << kv << " layout " << layout);
+                    ctest::Grid g;
+                    g.x = axis(kx);
+                    g.y = axis(ky);
+                    for (int j = 0; j < n; ++j)
+                        for (int i = 0; i < n; ++i) g.v.push_back(value(kv, i, j));
+                    std::string text[2];
+                    for (int join : {CN_JOIN_LINEAR, CN_JOIN_INDEXED}) {
+                        ctest::Dataset ds = ctest::grid_dataset(g, layout);
+                        ctest::set_levels(ds.get(), {-0.5, 0, 0.25, 1e300});
+                        testing::internal::CaptureStderr();
+                        CNslice_contours(ds.get(), 0, join);
+                        testing::internal::GetCapturedStderr();
+                        text[join] = ctest::exact_curves_text(ds.get());
+                        if (join == CN_JOIN_INDEXED)
+                            for (const CNcurve *C = ds->curvehead; C; C = C->next) ++curves;
+                    }
+                    ASSERT_EQ(text[CN_JOIN_INDEXED], text[CN_JOIN_LINEAR]);
+                }
+    EXPECT_GT(curves, 1000);
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 
 #include "contour/trace.h"
 #include "model/contstep.h"
+#include "model/line.h"
 #include "trace_helpers.h"
 
 namespace {
@@ -297,6 +298,62 @@ TEST(TraceTest, CoincidenceFollowsTheToleranceOfDelta)
         b.y = r.by;
         EXPECT_EQ(CNlongline(&a, &b, r.delta), r.expected);
         EXPECT_EQ(CNlongline(&b, &a, r.delta), r.expected);
+    }
+}
+
+// The join of a piece list written out by hand, for both searches. With
+// delta 1e6 two points coincide up to a distance of about 0.0316, so the
+// ends below that differ by 0.01 coincide while %g still tells them apart.
+TEST(TraceTest, PiecesJoinInListOrderThroughEndsWithTheSameX)
+{
+    struct Piece {
+        double x1, y1, x2, y2;
+    };
+    struct Row {
+        const char *name;
+        std::vector<Piece> pieces;
+        const char *expected;
+    };
+    const Row rows[] = {
+        {"a piece met at its pt2 adds its pt1", {{0, 0, 1, 0}, {2, 0, 1, 0}},
+         "4 L lt2 lc2: (0,0) (1,0) (2,0)\n"},
+        {"ends that coincide but whose x differ by 1e-30 or more do not join",
+         {{0, 0, 1, 0}, {1.01, 0, 2, 0}},
+         "4 L lt2 lc2: (0,0) (1,0)\n4 L lt2 lc2: (1.01,0) (2,0)\n"},
+        {"ends whose x differ by less than 1e-30 and that coincide join",
+         {{1, 0, 0, 0}, {1e-31, 0.01, 0, 1}}, "4 L lt2 lc2: (1,0) (0,0) (0,1)\n"},
+        {"of two pieces at one end the first in the list is taken",
+         {{0, 0, 1, 0}, {1, 0, 5, 5}, {7, 7, 1, 0}},
+         "4 L lt2 lc2: (0,0) (1,0) (5,5)\n4 L lt2 lc2: (7,7) (1,0)\n"},
+        {"a piece whose pt1 lies on the end adds its pt2, even when both do",
+         {{0, 0, 1, 0}, {1, 0.01, 1, 0.02}}, "4 L lt2 lc2: (0,0) (1,0) (1,0.02)\n"},
+        {"the tail grows first, then the head by prepending",
+         {{1, 0, 2, 0}, {0, 0, 1, 0}, {3, 0, 2, 0}},
+         "4 L lt2 lc2: (0,0) (1,0) (2,0) (3,0)\n"},
+        {"a piece the tail takes is gone for the head",
+         {{1, 0, 2, 0}, {2, 0, 1, 0}, {0, 0, 1, 0}},
+         "4 L lt2 lc2: (1,0) (2,0) (1,0) (0,0)\n"},
+    };
+    for (const Row &row : rows) {
+        for (int join : {CN_JOIN_INDEXED, CN_JOIN_LINEAR}) {
+            SCOPED_TRACE(testing::Message() << row.name << ", join " << join);
+            CNline *lh = nullptr, *lt = nullptr;
+            for (const Piece &pc : row.pieces) {
+                CNpoint a, b;
+                a.x = pc.x1;
+                a.y = pc.y1;
+                a.z = 0;
+                b.x = pc.x2;
+                b.y = pc.y2;
+                b.z = 0;
+                CNinsert_line(lh, lt, &a, &b);
+            }
+            CNcurve *ch = nullptr, *ct = nullptr;
+            CNsort_lines(lh, lt, ch, ct, 1e6, "L", 2, 4, nullptr, join);
+            EXPECT_EQ(lh, nullptr);
+            EXPECT_EQ(ctest::curves_text(ch), row.expected);
+            CNdelete_curve_list(ch, ct);
+        }
     }
 }
 
