@@ -206,7 +206,7 @@ void CNend_index::begin(double delta, double xlo, double xhi, double ylo, double
     pieces_.clear();
     homes_.clear();
     nodes_.clear();
-    const double tol = CNjoin_tolerance(delta);
+    const double tol = CNmeasure_tolerance(delta);
     all_y_ = std::isinf(tol);
     if (!all_y_) {
         const double r = std::sqrt(tol);
@@ -334,7 +334,7 @@ void CNend_index::meet(std::uint64_t later, const CNpiece_end &pt, std::uint64_t
     // the other end of its own piece is never asked for, and a pair counts
     // in the tile where its later end is resident
     if ((a >> 1) == (b >> 1) || (later & 1)) return;
-    if (CNend_matches(pt, end(b), delta_)) {
+    if (CNmatch_end(pt, end(b), delta_)) {
         add_partner(a, b);
         add_partner(b, a);
     }

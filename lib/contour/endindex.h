@@ -58,7 +58,7 @@ struct CNpiece {
 
 // The squared distance up to which two points coincide for a tolerance
 // length delta: max(1e-15 delta^2, 1e-50), the floor also for a NaN delta.
-inline double CNjoin_tolerance(double delta)
+inline double CNmeasure_tolerance(double delta)
 {
     const double t = 1e-15 * delta * delta;
     return t > 1e-50 ? t : 1e-50;
@@ -66,24 +66,24 @@ inline double CNjoin_tolerance(double delta)
 
 // 1 when the points are farther apart than the tolerance (a NaN distance
 // included), else 0. Every coincidence test of the tracing goes through here.
-inline int CNlong_distance(double ax, double ay, double az, double bx, double by, double bz,
-                           double delta)
+inline int CNcompare_distance(double ax, double ay, double az, double bx, double by, double bz,
+                              double delta)
 {
     const double dx = ax - bx, dy = ay - by, dz = az - bz;
-    return dx * dx + dy * dy + dz * dz <= CNjoin_tolerance(delta) ? 0 : 1;
+    return dx * dx + dy * dy + dz * dz <= CNmeasure_tolerance(delta) ? 0 : 1;
 }
 
 // The join's test: end continues a curve whose end is pt when their x agree
 // within 1e-30 (the cheap test, made first) and the two points coincide.
 // The test is symmetric in its two points.
-inline bool CNend_matches(const CNpiece_end &end, const CNpiece_end &pt, double delta)
+inline bool CNmatch_end(const CNpiece_end &end, const CNpiece_end &pt, double delta)
 {
     return std::fabs(end.x - pt.x) < 1e-30 &&
-           CNlong_distance(end.x, end.y, end.z, pt.x, pt.y, pt.z, delta) == 0;
+           CNcompare_distance(end.x, end.y, end.z, pt.x, pt.y, pt.z, delta) == 0;
 }
 
 // The pieces of one level and the partners of their ends: the ends of
-// other pieces that pass CNend_matches with them. End k is pt1 (k even) or
+// other pieces that pass CNmatch_end with them. End k is pt1 (k even) or
 // pt2 (k odd) of piece k / 2. find answers exactly as a walk of the pieces
 // in order would for the point of end k, provided the piece of end k is
 // already taken (the join only ever asks so).

@@ -25,6 +25,7 @@ namespace {
 // Values closer than this count as equal (flat cells, edges that do not
 // change along their length).
 constexpr double small_value = 1e-50;
+
 // The tolerance length of a dataset: its smallest extent in x, y and the
 // contour range.
 double contour_delta(const CNdataset *dptr)
@@ -128,7 +129,7 @@ bool corner(const CNnode *nd, CNpiece_end &c)
 
 int longline(const CNpiece_end &a, const CNpiece_end &b, double delta)
 {
-    return CNlong_distance(a.x, a.y, a.z, b.x, b.y, b.z, delta);
+    return CNcompare_distance(a.x, a.y, a.z, b.x, b.y, b.z, delta);
 }
 
 // The corners of a rectangle in node order; false for a broken one.
@@ -284,8 +285,8 @@ CNpiece_end end_of(const CNpoint &p)
 CNline *matching_line(CNline *linehead, const CNpiece_end &pt, double delta)
 {
     for (CNline *L = linehead; L; L = L->next) {
-        if (CNend_matches(end_of(L->pt1), pt, delta)) return L;
-        if (CNend_matches(end_of(L->pt2), pt, delta)) return L;
+        if (CNmatch_end(end_of(L->pt1), pt, delta)) return L;
+        if (CNmatch_end(end_of(L->pt2), pt, delta)) return L;
     }
     return nullptr;
 }
@@ -776,7 +777,7 @@ double CNinvlogabs(double v, double s, int mode)
 
 int CNlongline(const CNpoint *pt1, const CNpoint *pt2, double delta)
 {
-    return CNlong_distance(pt1->x, pt1->y, pt1->z, pt2->x, pt2->y, pt2->z, delta);
+    return CNcompare_distance(pt1->x, pt1->y, pt1->z, pt2->x, pt2->y, pt2->z, delta);
 }
 
 void CNsort_lines(CNline *&linehead, CNline *&linetail,
