@@ -38,11 +38,7 @@
 #include "model/tria.h"
 
 // Fused multiply-adds would move the near-ties of the published tests.
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+#include "contour/fpexact.h"
 
 namespace {
 
