@@ -20,25 +20,12 @@
 namespace {
 
 using readertest::bytes_of;
+using readertest::expect_grid;
+using readertest::Grid;
+using readertest::grid_of;
 using readertest::read_qox;
 
 using Values = std::vector<double>;
-
-struct Grid {
-    Values x, y, z;
-};
-
-Grid grid_of(const CNdataset *ds)
-{
-    Grid g;
-    const CNgrid4D *gr = ds->grid.get();
-    if (!gr)
-        return g;
-    g.x.assign(gr->xarray, gr->xarray + gr->nx);
-    g.y.assign(gr->yarray, gr->yarray + gr->ny);
-    g.z.assign(gr->zarray, gr->zarray + gr->nz);
-    return g;
-}
 
 const char *const head = "$ DATA=CONTOUR NAME=g\n";
 const char *const format_error = "   RECTGRID : Format error - couldn't read data!\n";
@@ -64,10 +51,7 @@ void expect_grids(const std::vector<GridCase> &cases)
         SCOPED_TRACE(c.name);
         auto res = read_qox(std::string(head) + c.body);
         ASSERT_EQ(res.datasets.size(), 1u) << res.out << res.err;
-        Grid g = grid_of(res.datasets[0].get());
-        EXPECT_EQ(g.x, c.grid.x);
-        EXPECT_EQ(g.y, c.grid.y);
-        EXPECT_EQ(g.z, c.grid.z);
+        expect_grid(grid_of(res.datasets[0].get()), c.grid);
         EXPECT_EQ(res.err, c.err);
         EXPECT_EQ(res.datasets[0]->datatype, CN_CONTOUR);
         EXPECT_EQ(res.dataID, 1);
@@ -261,10 +245,7 @@ TEST(ContourBlock, BinaryArrays)
                        bytes_of({1, 2, 3, 4, 5, 6}) + "1 2 3\n";
     auto r = read_qox(std::string(head) + body);
     ASSERT_EQ(r.datasets.size(), 1u) << r.err;
-    Grid g = grid_of(r.datasets[0].get());
-    EXPECT_EQ(g.x, (Values{0, 1, 5}));
-    EXPECT_EQ(g.y, (Values{-1, 1}));
-    EXPECT_EQ(g.z, (Values{1, 2, 3, 4, 5, 6}));
+    expect_grid(grid_of(r.datasets[0].get()), {{0, 1, 5}, {-1, 1}, {1, 2, 3, 4, 5, 6}});
     EXPECT_EQ(r.err, "");
 }
 
