@@ -111,7 +111,7 @@ int CNqox_read_contour_data(CNdataset *&dataset, int *dataID, const char *dname,
     dataset = nullptr;
     std::printf("\n   Reading RECTGRID data...(line %d)\n", *lineno);
 
-    CNgrid_locals local;
+    CNblock_locals local;
     ContourBlock block(lineno, verbose);
     int status = CNqox_read_block(fp, lineno, header, block, local.records(), verbose);
 

@@ -69,7 +69,7 @@ int CNqox_read_grid4D_data(CNdataset *&dataset, int *dataID, const char *dname,
     dataset = nullptr;
     std::printf("\n   Reading GRID4D data...(line %d)\n", *lineno);
 
-    CNgrid_locals local;
+    CNblock_locals local;
     CNgrid_block block(3, grid4d_type, grid4d_label, lineno, verbose);
     int status = CNqox_read_block(fp, lineno, header, block, local.records(), verbose);
 

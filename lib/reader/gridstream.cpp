@@ -8,13 +8,9 @@
 
 #include "input/numbers.h"
 #include "input/stream.h"
-#include "model/annotation.h"
 #include "model/array.h"
-#include "model/contstep.h"
-#include "model/dataset.h"
 #include "options/strings.h"
 #include "options/tokenizer.h"
-#include "options/view.h"
 
 namespace {
 
@@ -481,43 +477,4 @@ bool CNgrid_block::finish(CNgrid_arrays &out)
     }
     out.values = values_.release(static_cast<int>(total));
     return true;
-}
-
-CNgrid_locals::CNgrid_locals() : view(CNcreate_view()) {}
-
-CNgrid_locals::~CNgrid_locals()
-{
-    CNdelete_annotation_list(annothead_, annottail_);
-    CNdelete_contstep_list(cstephead_, csteptail_);
-    CNdelete_plotset_property_fields(&pt);
-    CNdelete_dataset_property_fields(&dp);
-}
-
-CNblock_records CNgrid_locals::records()
-{
-    CNblock_records r;
-    r.view = view.get();
-    r.plot = &pt;
-    r.data = &dp;
-    r.cstephead = &cstephead_;
-    r.csteptail = &csteptail_;
-    r.annothead = &annothead_;
-    r.annottail = &annottail_;
-    return r;
-}
-
-void CNgrid_locals::hand_over(CNdataset *ds)
-{
-    ds->annothead = annothead_;
-    ds->annottail = annottail_;
-    annothead_ = annottail_ = nullptr;
-    CNset_view_property(ds->view.get(), view.get());
-    CNset_plotset_property(&ds->plot_property, &pt);
-    CNset_dataset_property(&ds->data_property, &dp);
-    if (cstephead_) {
-        CNdelete_contstep_list(ds->cstephead, ds->csteptail);
-        ds->cstephead = cstephead_;
-        ds->csteptail = csteptail_;
-        cstephead_ = csteptail_ = nullptr;
-    }
 }
