@@ -212,15 +212,8 @@ CNblock_locals::~CNblock_locals()
 
 CNblock_records CNblock_locals::records()
 {
-    CNblock_records r;
-    r.view = view.get();
-    r.plot = &pt;
-    r.data = &dp;
-    r.cstephead = &cstephead;
-    r.csteptail = &csteptail;
-    r.annothead = &annothead;
-    r.annottail = &annottail;
-    return r;
+    return {.view = view.get(), .plot = &pt, .data = &dp, .cstephead = &cstephead,
+            .csteptail = &csteptail, .annothead = &annothead, .annottail = &annottail};
 }
 
 void CNblock_locals::hand_over(CNdataset *ds)

@@ -476,13 +476,9 @@ void read_cl_options(const char *text, CNview *view, CNplotset_property *pt,
                      CNstring &xcolname, int verbose)
 {
     ClOptions own(xcolname, verbose);
-    CNblock_records records;
-    records.view = view;
-    records.plot = pt;
-    records.data = dp;
-    records.gbcurve = gp;
-    records.curve = cp;
-    CNqox_parse_options(text, own, records, verbose);
+    CNqox_parse_options(text, own,
+                        {.view = view, .plot = pt, .data = dp, .gbcurve = gp, .curve = cp},
+                        verbose);
 }
 
 int CNqox_read_column_data(CNdslist *&dslisthead, CNdslist *&dslisttail, int *dataID,

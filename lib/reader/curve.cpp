@@ -160,13 +160,9 @@ void read_cv_options(const char *type, const char *text, CNview *view, CNplotset
 {
     *binary = 0;
     CNbinary_option_reader own(type, npts, binary, verbose);
-    CNblock_records records;
-    records.view = view;
-    records.plot = pt;
-    records.data = dp;
-    records.gbcurve = gp;
-    records.curve = cp;
-    CNqox_parse_options(text, own, records, verbose);
+    CNqox_parse_options(text, own,
+                        {.view = view, .plot = pt, .data = dp, .gbcurve = gp, .curve = cp},
+                        verbose);
 }
 
 int read_curve_data(CNstream *fp, int *lineno, std::string &header, int threeD, const char *type,
@@ -178,16 +174,9 @@ int read_curve_data(CNstream *fp, int *lineno, std::string &header, int threeD, 
 {
     CNgbcurve_property gp;
     CurveBlock block(threeD, type, lineno, curvehead, curvetail, cp, verbose);
-    CNblock_records records;
-    records.view = view;
-    records.plot = pt;
-    records.data = dp;
-    records.gbcurve = &gp;
-    records.curve = cp;
-    records.cstephead = &cstephead;
-    records.csteptail = &csteptail;
-    records.annothead = &annothead;
-    records.annottail = &annottail;
+    const CNblock_records records{.view = view, .plot = pt, .data = dp, .gbcurve = &gp,
+                                  .curve = cp, .cstephead = &cstephead, .csteptail = &csteptail,
+                                  .annothead = &annothead, .annottail = &annottail};
 
     int status = CNqox_read_block(fp, lineno, header, block, records, verbose);
     block.finish();

@@ -142,12 +142,7 @@ void read_vector_options(const char *type, const char *text, CNview *view,
 {
     *binary = 0;
     CNbinary_option_reader own(type, npts, binary, verbose);
-    CNblock_records records;
-    records.view = view;
-    records.plot = pt;
-    records.data = dp;
-    records.curve = cp;
-    CNqox_parse_options(text, own, records, verbose);
+    CNqox_parse_options(text, own, {.view = view, .plot = pt, .data = dp, .curve = cp}, verbose);
 }
 
 int CNqox_read_vector_data(CNdataset *&dataset, int *dataID, const char *dname,
