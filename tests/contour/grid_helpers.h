@@ -1,7 +1,7 @@
 // Shared pieces of the gridded-dataset tests (grid to mesh, volumetric
-// grids): arrays a grid can own, the checks of the dataset and grid that a
-// grid becomes, and the calls that refuse a grid and leave the arrays to the
-// caller.
+// grids): arrays a grid can own, the checks of the dataset, contour defaults
+// and grid that a grid becomes, and the calls that refuse a grid and leave
+// the arrays to the caller.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -36,6 +36,14 @@ inline void expect_bounds(const CNdataset *ds, const double (&want)[6])
         EXPECT_EQ(bounds[k], want[k]) << "bound " << k;
         EXPECT_EQ(view[k], want[k]) << "view bound " << k;
     }
+}
+
+// The dataset's contour limits are min and max, its contour step step.
+inline void expect_contour_defaults(const CNdataset *ds, double min, double max, double step)
+{
+    EXPECT_EQ(ds->data_property.cmin, min);
+    EXPECT_EQ(ds->data_property.cmax, max);
+    EXPECT_DOUBLE_EQ(ds->data_property.cstep, step);
 }
 
 // What a grid made from arrays holds: the very arrays (t null for a contour

@@ -333,9 +333,7 @@ TEST(RectilinearContour, ContourDefaultsFromTheValueRange)
                                                        array_of({0, 1}), array_of(row.values),
                                                        3, 2, 0, 0, 0);
         ASSERT_NE(ds, nullptr);
-        EXPECT_EQ(ds->data_property.cmin, row.cmin);
-        EXPECT_EQ(ds->data_property.cmax, row.cmax);
-        EXPECT_DOUBLE_EQ(ds->data_property.cstep, row.cstep);
+        gridtest::expect_contour_defaults(ds, row.cmin, row.cmax, row.cstep);
         CNdelete_dataset(ds);
     }
 }
@@ -490,9 +488,7 @@ TEST(TriangularContour, TakesTheTriangleList)
     EXPECT_EQ(ds->grid, nullptr);
     EXPECT_EQ(ds->xmax, 2);
     EXPECT_EQ(ds->plot_property.vymin, -1);
-    EXPECT_EQ(ds->data_property.cmin, 10);
-    EXPECT_EQ(ds->data_property.cmax, 30);
-    EXPECT_DOUBLE_EQ(ds->data_property.cstep, 2);
+    gridtest::expect_contour_defaults(ds, 10, 30, 2);
     CNdelete_dataset(ds);
 }
 

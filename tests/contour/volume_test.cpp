@@ -50,9 +50,7 @@ TEST(VolumeGrid, DatasetOwnsTheArraysAndHasCoordinateBounds)
     gridtest::expect_grid(*ds->grid, {x, y, z, t, 2, 3, 4, 24, {-1, 3, -4, 2, 10, 40, -5, 15}});
 
     // Contour defaults from the value range: 20 / 10 = 2.
-    EXPECT_EQ(ds->data_property.cmin, -5);
-    EXPECT_EQ(ds->data_property.cmax, 15);
-    EXPECT_DOUBLE_EQ(ds->data_property.cstep, 2);
+    gridtest::expect_contour_defaults(ds, -5, 15, 2);
 
     // No mesh and no levels yet.
     EXPECT_EQ(ds->pointhead, nullptr);
@@ -72,9 +70,7 @@ TEST(VolumeGrid, ContourStepFromTheValueRange)
                                                    array_of({0}), array_of({0, 1}),
                                                    array_of({row.hi, row.lo}), 1, 1, 2, 1);
         ASSERT_NE(ds, nullptr);
-        EXPECT_EQ(ds->data_property.cmin, row.lo);
-        EXPECT_EQ(ds->data_property.cmax, row.hi);
-        EXPECT_DOUBLE_EQ(ds->data_property.cstep, row.cstep);
+        gridtest::expect_contour_defaults(ds, row.lo, row.hi, row.cstep);
         CNdelete_dataset(ds);
     }
 }

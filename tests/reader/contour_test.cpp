@@ -493,6 +493,25 @@ TEST(ReadGdOptions, TakesItsKeywordsAndPassesTheRest)
     CNdelete_dataset_property_fields(&dp);
 }
 
+// One call of read_gd_options on fresh records; out is what it printed.
+struct GdOptionLine {
+    std::unique_ptr<CNview> view = CNcreate_view();
+    CNplotset_property pt;
+    CNdataset_property dp;
+    CNoptval o[8];   // xmin, xmax, ymin, ymax, nx, ny, xgrid, ygrid
+    CNoptval joincurve;
+    int binary = 0;
+    std::string out;
+
+    GdOptionLine(const char *line, int verbose)
+    {
+        testing::internal::CaptureStdout();
+        read_gd_options(line, view.get(), &pt, &dp, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5],
+                        &o[6], &o[7], &joincurve, &binary, verbose);
+        out = testing::internal::GetCapturedStdout();
+    }
+};
+
 TEST(ReadGdOptions, JoincurveAndBinaryWords)
 {
     struct Row {
@@ -518,36 +537,21 @@ TEST(ReadGdOptions, JoincurveAndBinaryWords)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.line);
-        std::unique_ptr<CNview> view = CNcreate_view();
-        CNplotset_property pt;
-        CNdataset_property dp;
-        CNoptval o[8], joincurve;
-        int binary = 0;
-        testing::internal::CaptureStdout();
-        read_gd_options(r.line, view.get(), &pt, &dp, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5],
-                        &o[6], &o[7], &joincurve, &binary, 0);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), r.out);
-        EXPECT_EQ(binary, r.binary);
+        GdOptionLine g(r.line, 0);
+        EXPECT_EQ(g.out, r.out);
+        EXPECT_EQ(g.binary, r.binary);
         if (r.joincurve < 0) {
-            EXPECT_FALSE(joincurve.defined);
+            EXPECT_FALSE(g.joincurve.defined);
         } else {
-            EXPECT_TRUE(joincurve.defined);
-            EXPECT_EQ(joincurve.value, r.joincurve);
+            EXPECT_TRUE(g.joincurve.defined);
+            EXPECT_EQ(g.joincurve.value, r.joincurve);
         }
     }
 }
 
 TEST(ReadGdOptions, VerboseEcho)
 {
-    std::unique_ptr<CNview> view = CNcreate_view();
-    CNplotset_property pt;
-    CNdataset_property dp;
-    CNoptval o[8], joincurve;
-    int binary = 0;
-    testing::internal::CaptureStdout();
-    read_gd_options(" xmin=0.5 nx=3.9 xgrid joincurve=high binary", view.get(), &pt, &dp, &o[0],
-                    &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], &joincurve, &binary, 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(GdOptionLine(" xmin=0.5 nx=3.9 xgrid joincurve=high binary", 1).out,
               "   Rectgrid: xmin          = 0.5\n"
               "   Rectgrid: nx            = 3\n"
               "   Rectgrid: xgrid         = 1\n"
