@@ -330,6 +330,17 @@ bool CNgrid_block::array_size(int k, int lineno, long long *size) const
     return true;
 }
 
+bool CNgrid_block::begin_array(int k, int lineno, long long *size)
+{
+    if (!array_size(k, lineno, size)) {
+        error_ = true;
+        return false;
+    }
+    if (verbose_)
+        reading_message(k, lineno);
+    return true;
+}
+
 void CNgrid_block::reading_message(int k, int lineno) const
 {
     if (k < naxes_) {
@@ -354,12 +365,8 @@ void CNgrid_block::data_line(const char *begin, const char *end)
     CNgrid_array &a = array(k);
     if (!a.started()) {
         long long size = 0;
-        if (!array_size(k, *lineno_, &size)) {
-            error_ = true;
+        if (!begin_array(k, *lineno_, &size))
             return;
-        }
-        if (verbose_)
-            reading_message(k, *lineno_);
         a.start(static_cast<int>(size));
     }
     CNqox_scan_line(begin, end, numbers_.data(), CN_GRID_NUMBERS, &nnumbers_);
@@ -380,12 +387,8 @@ void CNgrid_block::option_line_done(CNstream *fp, int *lineno)
     if (k == none)
         return;
     long long size = 0;
-    if (!array_size(k, *lineno, &size)) {
-        error_ = true;
+    if (!begin_array(k, *lineno, &size))
         return;
-    }
-    if (verbose_)
-        reading_message(k, *lineno);
     double *block = CNqox_read_binary_dbl_array(fp, size);
     if (!block) {
         error_ = true;

@@ -175,6 +175,9 @@ private:
     // Checks the counts array k needs (one axis, or all axes for the
     // values) and gives its size; false with the messages when unusable.
     bool array_size(int k, int lineno, long long *size) const;
+    // The size of array k as it starts at lineno, with the verbose message
+    // that it is being read; false (the block in error) when unusable.
+    bool begin_array(int k, int lineno, long long *size);
     void reading_message(int k, int lineno) const;
     void complete_axis(int k, int n, CNgrid_arrays &out);
     void too_few_message(const int *n, int found) const;
