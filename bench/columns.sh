@@ -30,14 +30,7 @@ for item in "columns.qox $((rows * 5))" "vectors.qox $vectors" "vectors_bin.qox 
         read -r floor_wall floor_kib _ < <(bench_time "$build/bench/qoxfloor" "$scratch/$input" "$scratch/floor.out")
         rm -f "$scratch/floor.out"
     fi
-    for mode in text binary; do
-        flag=()
-        [[ $mode == binary ]] && flag=(-b)
-        read -r wall kib _ < <(bench_time "$build/programs/qox2qox" "${flag[@]}" -o "$scratch/out.qox" \
-                                 "$scratch/$input")
-        rm -f "$scratch/out.qox"
-        bench_row "$input" "qox2qox $mode" "$items" "$bytes" "$wall" "$kib" "$floor_wall"
-    done
+    bench_qox2qox "$input" "$scratch/$input" "$items" "$bytes" "$floor_wall"
     if [[ -n $floor_wall ]]; then
         bench_row "$input" floor "$items" "$bytes" "$floor_wall" "$floor_kib" "$floor_wall"
     fi

@@ -28,17 +28,9 @@
 #include <utility>
 #include <vector>
 
-namespace {
+#include "lcg.h"
 
-// A fixed linear congruential sequence: the same numbers on every machine.
-struct Lcg {
-    std::uint64_t s;
-    double next()   // in [0, 1)
-    {
-        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<double>(s >> 11) * (1.0 / 9007199254740992.0);
-    }
-};
+namespace {
 
 int usage()
 {

@@ -53,12 +53,6 @@ for form in text bin; do
     input=$scratch/volume.$form.qox
     "$gen" grid4d "$form" "$cube" "$input"
     bytes=$(stat -c %s "$input")
-    for mode in text binary; do
-        flag=()
-        [[ $mode == binary ]] && flag=(-b)
-        read -r wall kib _ < <(bench_time "$qox2qox" "${flag[@]}" -o "$scratch/out.qox" "$input")
-        rm -f "$scratch/out.qox"
-        bench_row "grid4d $form" "qox2qox $mode" "$values" "$bytes" "$wall" "$kib" "" 64
-    done
+    bench_qox2qox "grid4d $form" "$input" "$values" "$bytes" "" 64
     rm -f "$input"
 done

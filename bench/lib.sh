@@ -10,6 +10,9 @@
 #                                  one table line: wall, MB/s of the input,
 #                                  peak MiB, peak bytes per item, x floor;
 #                                  flagged when over LIMIT bytes per item
+#   bench_qox2qox NAME INPUT ITEMS BYTES FLOOR_WALL [LIMIT]
+#                                  qox2qox on INPUT to text and to binary
+#                                  output, one table line each
 
 bench_init() {
     root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -58,4 +61,17 @@ bench_row() {
         bpi = kib * 1024 / items
         printf "%-18s %-18s %8.2f %8.0f %9.1f %8.1f %7s%s\n", name, mode, wall, mbs,
                kib / 1024, bpi, ratio, (limit != "" && bpi > limit ? "  over " limit " B/item" : "") }'
+}
+
+bench_qox2qox() {
+    local name=$1 input=$2 items=$3 bytes=$4 floor=$5 limit=${6:-}
+    local mode wall kib flag
+    for mode in text binary; do
+        flag=()
+        [[ $mode == binary ]] && flag=(-b)
+        read -r wall kib _ < <(bench_time "$build/programs/qox2qox" "${flag[@]}" \
+                                 -o "$scratch/out.qox" "$input")
+        rm -f "$scratch/out.qox"
+        bench_row "$name" "qox2qox $mode" "$items" "$bytes" "$wall" "$kib" "$floor" $limit
+    done
 }

@@ -20,7 +20,6 @@ points3d=${POINTS3D:-5000000}
 curves=${CURVES:-1000}
 
 bench_build qox2qox zentra2qox morvik2qox qoxgen qoxfloor gen_foreign gen_columns gen_grids writer_bench
-qox2qox=$build/programs/qox2qox
 
 echo "== generating inputs in $scratch" >&2
 gen() {
@@ -45,13 +44,7 @@ for item in "curve2d.txt.qox $points2d" "curve2d.bin.qox $points2d" \
         read -r floor_wall floor_kib _ < <(bench_time "$build/bench/qoxfloor" "$scratch/$input" "$scratch/floor.out")
         rm -f "$scratch/floor.out"
     fi
-    for mode in text binary; do
-        flag=()
-        [[ $mode == binary ]] && flag=(-b)
-        read -r wall kib _ < <(bench_time "$qox2qox" "${flag[@]}" -o "$scratch/out.qox" "$scratch/$input")
-        rm -f "$scratch/out.qox"
-        bench_row "$input" "qox2qox $mode" "$points" "$bytes" "$wall" "$kib" "$floor_wall" 64
-    done
+    bench_qox2qox "$input" "$scratch/$input" "$points" "$bytes" "$floor_wall" 64
     if [[ -n $floor_wall ]]; then
         bench_row "$input" floor "$points" "$bytes" "$floor_wall" "$floor_kib" "$floor_wall"
     fi

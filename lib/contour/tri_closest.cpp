@@ -9,11 +9,7 @@
 #include <vector>
 
 // Fused multiply-adds would move the ties of the squared distances.
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+#include "contour/fpexact.h"
 
 namespace {
 

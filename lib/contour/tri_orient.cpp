@@ -5,11 +5,7 @@
 
 #include <cmath>
 
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+#include "contour/fpexact.h"
 
 namespace {
 

@@ -38,11 +38,7 @@
 #include "model/tria.h"
 
 // Fused multiply-adds would move the near-ties of the published tests.
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+#include "contour/fpexact.h"
 
 namespace {
 
@@ -107,6 +103,7 @@ private:
 
     void scan_chain(int p, int &sstart, int &send) const;
     bool convex_chain(int p, int &sstart, int &send);
+    void chain_ends(int ilvs, int iliv, int &sstart, int &send) const;
     void exchange_rounds();
     void retag_border(int u, int v, int t);
 
@@ -302,6 +299,13 @@ void Mesh::scan_chain(int p, int &sstart, int &send) const
         }
         prev = vis;
     }
+    chain_ends(ilvs, iliv, sstart, send);
+}
+
+// sstart and send as the published scan takes them from ILVS and ILIV (-1
+// when not found): a missing one is the head segment.
+void Mesh::chain_ends(int ilvs, int iliv, int &sstart, int &send) const
+{
     if (ilvs < 0 && iliv < 0) {
         // no transition: the last segment stands for the chain
         sstart = bprev_[head_];
@@ -384,13 +388,7 @@ bool Mesh::convex_chain(int p, int &sstart, int &send)
             downseg = i + 1 < count ? run_[i + 1] : bnext_[last];
         }
     }
-    if (upseg < 0 && downseg < 0) {
-        sstart = bprev_[head_];
-        send = head_;
-    } else {
-        sstart = upseg >= 0 ? upseg : head_;
-        send = downseg >= 0 ? downseg : head_;
-    }
+    chain_ends(upseg, downseg, sstart, send);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "input/stream.h"
 #include "model/annotation.h"
 #include "model/contstep.h"
+#include "model/dataset.h"
 #include "options/curve_property.h"
 #include "options/dataset_property.h"
 #include "options/plotset_property.h"
@@ -197,4 +198,36 @@ int CNqox_skip_block(CNstream *fp, int *lineno, std::string &header)
         }
     }
     return -1;
+}
+
+CNblock_locals::CNblock_locals() : view(CNcreate_view()) {}
+
+CNblock_locals::~CNblock_locals()
+{
+    CNdelete_annotation_list(annothead, annottail);
+    CNdelete_contstep_list(cstephead, csteptail);
+    CNdelete_plotset_property_fields(&pt);
+    CNdelete_dataset_property_fields(&dp);
+}
+
+CNblock_records CNblock_locals::records()
+{
+    return {.view = view.get(), .plot = &pt, .data = &dp, .cstephead = &cstephead,
+            .csteptail = &csteptail, .annothead = &annothead, .annottail = &annottail};
+}
+
+void CNblock_locals::hand_over(CNdataset *ds)
+{
+    ds->annothead = annothead;
+    ds->annottail = annottail;
+    annothead = annottail = nullptr;
+    CNset_view_property(ds->view.get(), view.get());
+    CNset_plotset_property(&ds->plot_property, &pt);
+    CNset_dataset_property(&ds->data_property, &dp);
+    if (cstephead) {
+        CNdelete_contstep_list(ds->cstephead, ds->csteptail);
+        ds->cstephead = cstephead;
+        ds->csteptail = csteptail;
+        cstephead = csteptail = nullptr;
+    }
 }

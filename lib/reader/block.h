@@ -32,14 +32,16 @@
 // data_line() is then exactly what the line reader would have produced.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "options/dataset_property.h"
+#include "options/plotset_property.h"
 #include "reader/qoxutil.h"
 
 class CNstream;
+struct CNdataset;
 struct CNview;
-struct CNplotset_property;
-struct CNdataset_property;
 struct CNgbcurve_property;
 struct CNcurve_property;
 struct CNcontstep;
@@ -60,6 +62,33 @@ struct CNblock_records {
     CNcontstep **csteptail = nullptr;
     CNannotation **annothead = nullptr;
     CNannotation **annottail = nullptr;
+};
+
+// The reader-local records of one block: the view, plot-set and dataset
+// options it collects and its annotation and contour-step lists. What was
+// not handed to a dataset is freed with it.
+class CNblock_locals {
+public:
+    CNblock_locals();
+    CNblock_locals(const CNblock_locals &) = delete;
+    CNblock_locals &operator=(const CNblock_locals &) = delete;
+    ~CNblock_locals();
+
+    // The records the block loop fills; a reader with curve options adds
+    // its curve records.
+    CNblock_records records();
+    // Gives the dataset the annotations, then merges the options given in
+    // the block into its own (only those given replace its values), and
+    // makes a non-empty contour-step list its step list.
+    void hand_over(CNdataset *ds);
+
+    std::unique_ptr<CNview> view;
+    CNplotset_property pt;
+    CNdataset_property dp;
+    CNannotation *annothead = nullptr;
+    CNannotation *annottail = nullptr;
+    CNcontstep *cstephead = nullptr;
+    CNcontstep *csteptail = nullptr;
 };
 
 class CNblock_reader {

@@ -476,13 +476,9 @@ void read_cl_options(const char *text, CNview *view, CNplotset_property *pt,
                      CNstring &xcolname, int verbose)
 {
     ClOptions own(xcolname, verbose);
-    CNblock_records records;
-    records.view = view;
-    records.plot = pt;
-    records.data = dp;
-    records.gbcurve = gp;
-    records.curve = cp;
-    CNqox_parse_options(text, own, records, verbose);
+    CNqox_parse_options(text, own,
+                        {.view = view, .plot = pt, .data = dp, .gbcurve = gp, .curve = cp},
+                        verbose);
 }
 
 int CNqox_read_column_data(CNdslist *&dslisthead, CNdslist *&dslisttail, int *dataID,
@@ -491,34 +487,15 @@ int CNqox_read_column_data(CNdslist *&dslisthead, CNdslist *&dslisttail, int *da
 {
     std::printf("\n   Reading COLUMN data...(line %d)\n", *lineno);
 
-    std::unique_ptr<CNview> view = CNcreate_view();
-    CNplotset_property pt;
-    CNdataset_property dp;
+    CNblock_locals local;
     CNcurve_property cp;
     CNgbcurve_property gp;
     CNstring xcolname;
 
-    struct Lists {
-        CNannotation *annothead = nullptr, *annottail = nullptr;
-        CNcontstep *cstephead = nullptr, *csteptail = nullptr;
-        ~Lists()
-        {
-            CNdelete_annotation_list(annothead, annottail);
-            CNdelete_contstep_list(cstephead, csteptail);
-        }
-    } l;
-
     ColumnBlock block(lineno, &cp, xcolname, verbose);
-    CNblock_records records;
-    records.view = view.get();
-    records.plot = &pt;
-    records.data = &dp;
+    CNblock_records records = local.records();
     records.gbcurve = &gp;
     records.curve = &cp;
-    records.cstephead = &l.cstephead;
-    records.csteptail = &l.csteptail;
-    records.annothead = &l.annothead;
-    records.annottail = &l.annottail;
 
     std::string next;
     int status = CNqox_read_block(fp, lineno, next, block, records, verbose);
@@ -526,7 +503,8 @@ int CNqox_read_column_data(CNdslist *&dslisthead, CNdslist *&dslisttail, int *da
 
     if (block.columnhead) {
         CNcolumn *X = choose_x_column(block.columnhead, xcolname);
-        BlockOptions o{view.get(), &pt, &dp, &gp, l.cstephead, l.annothead};
+        BlockOptions o{local.view.get(), &local.pt, &local.dp, &gp, local.cstephead,
+                       local.annothead};
         for (CNcolumn *Y = block.columnhead; Y; Y = Y->next) {
             if (Y == X || !Y->rowsethead)
                 continue;
@@ -542,8 +520,6 @@ int CNqox_read_column_data(CNdslist *&dslisthead, CNdslist *&dslisttail, int *da
 
     CNdelete_curve_property_fields(&cp);
     CNdelete_gbcurve_property_fields(&gp);
-    CNdelete_plotset_property_fields(&pt);
-    CNdelete_dataset_property_fields(&dp);
 
     if (status == 1) {
         std::size_t n = next.size() < std::size_t(CN_QOX_LINE_MAX - 1)

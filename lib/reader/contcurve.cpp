@@ -107,10 +107,9 @@ int CNqox_read_contcurve_data(CNdataset *&dataset, int *dataID, const char *dnam
     dataset = nullptr;
 
     // The view, plot-set and dataset options, annotations and contour steps
-    // are collected and handed over as in the grid blocks; the curve options
-    // only go with polygons, which are not kept.
-    CNgrid_locals local;
-    CNblock_records records = local.records();
+    // are collected and handed over as in the other blocks; the curve
+    // options only go with polygons, which are not kept.
+    CNblock_locals local;
     CNcurve_property cp;
     PolygonMesh mesh;
 
@@ -123,9 +122,8 @@ int CNqox_read_contcurve_data(CNdataset *&dataset, int *dataID, const char *dnam
         } polygons;
         status = read_curve_data(fp, lineno, header, 1, contcurve_type, polygons.head,
                                  polygons.tail, &xmin, &xmax, &ymin, &ymax, &zmin, &zmax,
-                                 *records.annothead, *records.annottail, local.view.get(),
-                                 &local.pt, &local.dp, &cp, *records.cstephead,
-                                 *records.csteptail, verbose);
+                                 local.annothead, local.annottail, local.view.get(), &local.pt,
+                                 &local.dp, &cp, local.cstephead, local.csteptail, verbose);
         // Each polygon is freed once it is in the mesh, so that its points
         // can be reused for the next polygon's copies.
         while (CNcurve *C = polygons.head) {

@@ -85,23 +85,14 @@ void read_gd_options(const char *text, CNview *view, CNplotset_property *pt,
                      CNoptval *ygrid, CNoptval *joincurve, int *binary, int verbose)
 {
     *binary = 0;
-    CNgrid_option_refs refs;
-    refs.naxes = 2;
-    refs.min[0] = xmin;
-    refs.max[0] = xmax;
-    refs.n[0] = nx;
-    refs.grid[0] = xgrid;
-    refs.min[1] = ymin;
-    refs.max[1] = ymax;
-    refs.n[1] = ny;
-    refs.grid[1] = ygrid;
-    refs.binary = binary;
+    const CNgrid_option_refs refs{.naxes = 2,
+                                  .min = {xmin, ymin},
+                                  .max = {xmax, ymax},
+                                  .n = {nx, ny},
+                                  .grid = {xgrid, ygrid},
+                                  .binary = binary};
     ContourOptions own(refs, joincurve, verbose);
-    CNblock_records records;
-    records.view = view;
-    records.plot = pt;
-    records.data = dp;
-    CNqox_parse_options(text, own, records, verbose);
+    CNqox_parse_options(text, own, {.view = view, .plot = pt, .data = dp}, verbose);
 }
 
 int CNqox_read_contour_data(CNdataset *&dataset, int *dataID, const char *dname,
@@ -111,7 +102,7 @@ int CNqox_read_contour_data(CNdataset *&dataset, int *dataID, const char *dname,
     dataset = nullptr;
     std::printf("\n   Reading RECTGRID data...(line %d)\n", *lineno);
 
-    CNgrid_locals local;
+    CNblock_locals local;
     ContourBlock block(lineno, verbose);
     int status = CNqox_read_block(fp, lineno, header, block, local.records(), verbose);
 

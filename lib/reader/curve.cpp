@@ -160,13 +160,9 @@ void read_cv_options(const char *type, const char *text, CNview *view, CNplotset
 {
     *binary = 0;
     CNbinary_option_reader own(type, npts, binary, verbose);
-    CNblock_records records;
-    records.view = view;
-    records.plot = pt;
-    records.data = dp;
-    records.gbcurve = gp;
-    records.curve = cp;
-    CNqox_parse_options(text, own, records, verbose);
+    CNqox_parse_options(text, own,
+                        {.view = view, .plot = pt, .data = dp, .gbcurve = gp, .curve = cp},
+                        verbose);
 }
 
 int read_curve_data(CNstream *fp, int *lineno, std::string &header, int threeD, const char *type,
@@ -178,16 +174,9 @@ int read_curve_data(CNstream *fp, int *lineno, std::string &header, int threeD, 
 {
     CNgbcurve_property gp;
     CurveBlock block(threeD, type, lineno, curvehead, curvetail, cp, verbose);
-    CNblock_records records;
-    records.view = view;
-    records.plot = pt;
-    records.data = dp;
-    records.gbcurve = &gp;
-    records.curve = cp;
-    records.cstephead = &cstephead;
-    records.csteptail = &csteptail;
-    records.annothead = &annothead;
-    records.annottail = &annottail;
+    const CNblock_records records{.view = view, .plot = pt, .data = dp, .gbcurve = &gp,
+                                  .curve = cp, .cstephead = &cstephead, .csteptail = &csteptail,
+                                  .annothead = &annothead, .annottail = &annottail};
 
     int status = CNqox_read_block(fp, lineno, header, block, records, verbose);
     block.finish();
@@ -218,52 +207,33 @@ int CNqox_read_curve_data(int threeD, CNdataset *&dataset, int *dataID, const ch
     std::printf("\n   Reading %s data...(line %d)\n", type, *lineno);
     dataset = nullptr;
 
-    std::unique_ptr<CNview> view = CNcreate_view();
-    CNplotset_property pt;
-    CNdataset_property dp;
+    CNblock_locals local;
     CNcurve_property cp;
 
-    // Whatever is not handed to a dataset is freed on the way out.
-    struct Lists {
-        CNcurve *curvehead = nullptr, *curvetail = nullptr;
-        CNannotation *annothead = nullptr, *annottail = nullptr;
-        CNcontstep *cstephead = nullptr, *csteptail = nullptr;
-        ~Lists()
-        {
-            CNdelete_curve_list(curvehead, curvetail);
-            CNdelete_annotation_list(annothead, annottail);
-            CNdelete_contstep_list(cstephead, csteptail);
-        }
-    } l;
+    // The curves not handed to a dataset are freed on the way out.
+    struct Curves {
+        CNcurve *head = nullptr, *tail = nullptr;
+        ~Curves() { CNdelete_curve_list(head, tail); }
+    } curves;
 
     double xmin, xmax, ymin, ymax, zmin, zmax;
-    int status = read_curve_data(fp, lineno, header, threeD, type, l.curvehead, l.curvetail,
-                                 &xmin, &xmax, &ymin, &ymax, &zmin, &zmax, l.annothead,
-                                 l.annottail, view.get(), &pt, &dp, &cp, l.cstephead,
-                                 l.csteptail, verbose);
+    int status = read_curve_data(fp, lineno, header, threeD, type, curves.head, curves.tail,
+                                 &xmin, &xmax, &ymin, &ymax, &zmin, &zmax, local.annothead,
+                                 local.annottail, local.view.get(), &local.pt, &local.dp, &cp,
+                                 local.cstephead, local.csteptail, verbose);
 
     CNdataset *ds = nullptr;
-    if (l.curvehead) {
+    if (curves.head) {
         CNqox_adjust_boundaries(&xmin, &xmax, &ymin, &ymax, &zmin, &zmax);
-        CNqox_apply_plot_range(&pt, &xmin, &xmax, &ymin, &ymax, &zmin, &zmax);
+        CNqox_apply_plot_range(&local.pt, &xmin, &xmax, &ymin, &ymax, &zmin, &zmax);
         ds = CNmake_dataset(filename, dname, threeD ? CN_CURVE3D : CN_CURVE2D, xmin, xmax, ymin,
                             ymax, zmin, zmax, xmin, xmax, ymin, ymax, zmin, zmax, *dataID);
         if (ds) {
             ++*dataID;
-            ds->curvehead = l.curvehead;
-            ds->curvetail = l.curvetail;
-            l.curvehead = l.curvetail = nullptr;
-            ds->annothead = l.annothead;
-            ds->annottail = l.annottail;
-            l.annothead = l.annottail = nullptr;
-            CNset_view_property(ds->view.get(), view.get());
-            CNset_plotset_property(&ds->plot_property, &pt);
-            CNset_dataset_property(&ds->data_property, &dp);
-            if (l.cstephead) {
-                ds->cstephead = l.cstephead;
-                ds->csteptail = l.csteptail;
-                l.cstephead = l.csteptail = nullptr;
-            }
+            ds->curvehead = curves.head;
+            ds->curvetail = curves.tail;
+            curves.head = curves.tail = nullptr;
+            local.hand_over(ds);
             if (verbose)
                 CNprint_dataset(ds, 0);
         }

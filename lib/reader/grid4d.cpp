@@ -41,25 +41,14 @@ void read_4dgd_options(const char *text, CNview *view, CNplotset_property *pt,
                        CNoptval *zgrid, int *binary, int verbose)
 {
     *binary = 0;
-    CNgrid_option_refs refs;
-    refs.naxes = 3;
-    CNoptval *mins[3] = {xmin, ymin, zmin};
-    CNoptval *maxs[3] = {xmax, ymax, zmax};
-    CNoptval *counts[3] = {nx, ny, nz};
-    CNoptval *grids[3] = {xgrid, ygrid, zgrid};
-    for (int a = 0; a < 3; ++a) {
-        refs.min[a] = mins[a];
-        refs.max[a] = maxs[a];
-        refs.n[a] = counts[a];
-        refs.grid[a] = grids[a];
-    }
-    refs.binary = binary;
+    const CNgrid_option_refs refs{.naxes = 3,
+                                  .min = {xmin, ymin, zmin},
+                                  .max = {xmax, ymax, zmax},
+                                  .n = {nx, ny, nz},
+                                  .grid = {xgrid, ygrid, zgrid},
+                                  .binary = binary};
     Grid4DOptions own(refs, verbose);
-    CNblock_records records;
-    records.view = view;
-    records.plot = pt;
-    records.data = dp;
-    CNqox_parse_options(text, own, records, verbose);
+    CNqox_parse_options(text, own, {.view = view, .plot = pt, .data = dp}, verbose);
 }
 
 int CNqox_read_grid4D_data(CNdataset *&dataset, int *dataID, const char *dname,
@@ -69,7 +58,7 @@ int CNqox_read_grid4D_data(CNdataset *&dataset, int *dataID, const char *dname,
     dataset = nullptr;
     std::printf("\n   Reading GRID4D data...(line %d)\n", *lineno);
 
-    CNgrid_locals local;
+    CNblock_locals local;
     CNgrid_block block(3, grid4d_type, grid4d_label, lineno, verbose);
     int status = CNqox_read_block(fp, lineno, header, block, local.records(), verbose);
 

@@ -8,13 +8,9 @@
 
 #include "input/numbers.h"
 #include "input/stream.h"
-#include "model/annotation.h"
 #include "model/array.h"
-#include "model/contstep.h"
-#include "model/dataset.h"
 #include "options/strings.h"
 #include "options/tokenizer.h"
-#include "options/view.h"
 
 namespace {
 
@@ -334,6 +330,17 @@ bool CNgrid_block::array_size(int k, int lineno, long long *size) const
     return true;
 }
 
+bool CNgrid_block::begin_array(int k, int lineno, long long *size)
+{
+    if (!array_size(k, lineno, size)) {
+        error_ = true;
+        return false;
+    }
+    if (verbose_)
+        reading_message(k, lineno);
+    return true;
+}
+
 void CNgrid_block::reading_message(int k, int lineno) const
 {
     if (k < naxes_) {
@@ -358,12 +365,8 @@ void CNgrid_block::data_line(const char *begin, const char *end)
     CNgrid_array &a = array(k);
     if (!a.started()) {
         long long size = 0;
-        if (!array_size(k, *lineno_, &size)) {
-            error_ = true;
+        if (!begin_array(k, *lineno_, &size))
             return;
-        }
-        if (verbose_)
-            reading_message(k, *lineno_);
         a.start(static_cast<int>(size));
     }
     CNqox_scan_line(begin, end, numbers_.data(), CN_GRID_NUMBERS, &nnumbers_);
@@ -384,12 +387,8 @@ void CNgrid_block::option_line_done(CNstream *fp, int *lineno)
     if (k == none)
         return;
     long long size = 0;
-    if (!array_size(k, *lineno, &size)) {
-        error_ = true;
+    if (!begin_array(k, *lineno, &size))
         return;
-    }
-    if (verbose_)
-        reading_message(k, *lineno);
     double *block = CNqox_read_binary_dbl_array(fp, size);
     if (!block) {
         error_ = true;
@@ -481,43 +480,4 @@ bool CNgrid_block::finish(CNgrid_arrays &out)
     }
     out.values = values_.release(static_cast<int>(total));
     return true;
-}
-
-CNgrid_locals::CNgrid_locals() : view(CNcreate_view()) {}
-
-CNgrid_locals::~CNgrid_locals()
-{
-    CNdelete_annotation_list(annothead_, annottail_);
-    CNdelete_contstep_list(cstephead_, csteptail_);
-    CNdelete_plotset_property_fields(&pt);
-    CNdelete_dataset_property_fields(&dp);
-}
-
-CNblock_records CNgrid_locals::records()
-{
-    CNblock_records r;
-    r.view = view.get();
-    r.plot = &pt;
-    r.data = &dp;
-    r.cstephead = &cstephead_;
-    r.csteptail = &csteptail_;
-    r.annothead = &annothead_;
-    r.annottail = &annottail_;
-    return r;
-}
-
-void CNgrid_locals::hand_over(CNdataset *ds)
-{
-    ds->annothead = annothead_;
-    ds->annottail = annottail_;
-    annothead_ = annottail_ = nullptr;
-    CNset_view_property(ds->view.get(), view.get());
-    CNset_plotset_property(&ds->plot_property, &pt);
-    CNset_dataset_property(&ds->data_property, &dp);
-    if (cstephead_) {
-        CNdelete_contstep_list(ds->cstephead, ds->csteptail);
-        ds->cstephead = cstephead_;
-        ds->csteptail = csteptail_;
-        cstephead_ = csteptail_ = nullptr;
-    }
 }

@@ -4,16 +4,12 @@
 // incomplete grid at the end of its block.
 #pragma once
 
-#include <memory>
 #include <vector>
 
-#include "options/dataset_property.h"
-#include "options/plotset_property.h"
 #include "reader/block.h"
 #include "reader/qoxutil.h"
 
 class CNstream;
-struct CNdataset;
 
 // The most numbers one data line can hold: the line reader delivers at most
 // CN_QOX_LINE_MAX - 2 characters, and every number takes one of them and a
@@ -179,6 +175,9 @@ private:
     // Checks the counts array k needs (one axis, or all axes for the
     // values) and gives its size; false with the messages when unusable.
     bool array_size(int k, int lineno, long long *size) const;
+    // The size of array k as it starts at lineno, with the verbose message
+    // that it is being read; false (the block in error) when unusable.
+    bool begin_array(int k, int lineno, long long *size);
     void reading_message(int k, int lineno) const;
     void complete_axis(int k, int n, CNgrid_arrays &out);
     void too_few_message(const int *n, int found) const;
@@ -195,32 +194,4 @@ private:
     int nnumbers_ = 0;
     int binary_ = 0;
     bool error_ = false;
-};
-
-// The reader-local records of one grid block: the view, plot-set and
-// dataset options it collects and its annotation and contour-step lists.
-// What was not handed to a dataset is freed with it.
-class CNgrid_locals {
-public:
-    CNgrid_locals();
-    CNgrid_locals(const CNgrid_locals &) = delete;
-    CNgrid_locals &operator=(const CNgrid_locals &) = delete;
-    ~CNgrid_locals();
-
-    // The records the block loop fills.
-    CNblock_records records();
-    // Gives the dataset the annotations, then merges the options given in
-    // the block into its own (only those given replace its values), and
-    // makes a non-empty contour-step list its step list.
-    void hand_over(CNdataset *ds);
-
-    std::unique_ptr<CNview> view;
-    CNplotset_property pt;
-    CNdataset_property dp;
-
-private:
-    CNannotation *annothead_ = nullptr;
-    CNannotation *annottail_ = nullptr;
-    CNcontstep *cstephead_ = nullptr;
-    CNcontstep *csteptail_ = nullptr;
 };

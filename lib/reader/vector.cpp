@@ -142,12 +142,7 @@ void read_vector_options(const char *type, const char *text, CNview *view,
 {
     *binary = 0;
     CNbinary_option_reader own(type, npts, binary, verbose);
-    CNblock_records records;
-    records.view = view;
-    records.plot = pt;
-    records.data = dp;
-    records.curve = cp;
-    CNqox_parse_options(text, own, records, verbose);
+    CNqox_parse_options(text, own, {.view = view, .plot = pt, .data = dp, .curve = cp}, verbose);
 }
 
 int CNqox_read_vector_data(CNdataset *&dataset, int *dataID, const char *dname,
@@ -157,31 +152,12 @@ int CNqox_read_vector_data(CNdataset *&dataset, int *dataID, const char *dname,
     std::printf("\n   Reading VECTOR data...(line %d)\n", *lineno);
     dataset = nullptr;
 
-    std::unique_ptr<CNview> view = CNcreate_view();
-    CNplotset_property pt;
-    CNdataset_property dp;
+    CNblock_locals local;
     CNcurve_property cp;
 
-    struct Lists {
-        CNannotation *annothead = nullptr, *annottail = nullptr;
-        CNcontstep *cstephead = nullptr, *csteptail = nullptr;
-        ~Lists()
-        {
-            CNdelete_annotation_list(annothead, annottail);
-            CNdelete_contstep_list(cstephead, csteptail);
-        }
-    } l;
-
     VectorBlock block(lineno, verbose);
-    CNblock_records records;
-    records.view = view.get();
-    records.plot = &pt;
-    records.data = &dp;
+    CNblock_records records = local.records();
     records.curve = &cp;
-    records.cstephead = &l.cstephead;
-    records.csteptail = &l.csteptail;
-    records.annothead = &l.annothead;
-    records.annottail = &l.annottail;
 
     int status = CNqox_read_block(fp, lineno, header, block, records, verbose);
 
@@ -212,28 +188,18 @@ int CNqox_read_vector_data(CNdataset *&dataset, int *dataID, const char *dname,
 
     CNdataset *ds = nullptr;
     if (box) {
-        CNqox_apply_plot_range(&pt, &xmin, &xmax, &ymin, &ymax, &zmin, &zmax);
+        CNqox_apply_plot_range(&local.pt, &xmin, &xmax, &ymin, &ymax, &zmin, &zmax);
         ds = CNmake_dataset(filename, dname, CN_VECTOR, xmin, xmax, ymin, ymax, zmin, zmax,
                             xmin, xmax, ymin, ymax, zmin, zmax, *dataID);
     }
     if (ds) {
         ++*dataID;
         ds->vecbox = std::move(box);
-        ds->annothead = l.annothead;
-        ds->annottail = l.annottail;
-        l.annothead = l.annottail = nullptr;
         // The computed scales are defaults: a vscale or vlogscale given in
         // the block comes with its flag and replaces them in the merge.
         ds->data_property.vscale = vscale;
         ds->data_property.vlogscale = vlogscale;
-        CNset_view_property(ds->view.get(), view.get());
-        CNset_plotset_property(&ds->plot_property, &pt);
-        CNset_dataset_property(&ds->data_property, &dp);
-        if (l.cstephead) {
-            ds->cstephead = l.cstephead;
-            ds->csteptail = l.csteptail;
-            l.cstephead = l.csteptail = nullptr;
-        }
+        local.hand_over(ds);
         CNvectorbox *vb = ds->vecbox.get();
         if (cp.flag & CN_CV_LINETYPE) vb->linetype = cp.linetype;
         if (cp.flag & CN_CV_LINECOLOR) vb->linecolor = cp.linecolor;
@@ -245,8 +211,6 @@ int CNqox_read_vector_data(CNdataset *&dataset, int *dataID, const char *dname,
     }
 
     CNdelete_curve_property_fields(&cp);
-    CNdelete_plotset_property_fields(&pt);
-    CNdelete_dataset_property_fields(&dp);
 
     if (ds) {
         std::printf("   VECTOR   : Read %d vectors\n", nvectors);

@@ -15,20 +15,16 @@
 #include <unistd.h>
 
 #include "contour/rectmesh.h"
+#include "grid_helpers.h"
 #include "model/array.h"
 #include "model/dataset.h"
 #include "model/pool.h"
 
 namespace {
 
-// An array the grid can own (it frees with the typed-array free).
-double *array_of(std::initializer_list<double> values)
-{
-    double *a = CNcreate_1D_double_array(static_cast<int>(values.size()));
-    int i = 0;
-    for (double v : values) a[i++] = v;
-    return a;
-}
+using gridtest::CallerArrays;
+using gridtest::expect_refused;
+using gridtest::array_of;
 
 template <class R>
 std::vector<R *> records(R *head)
@@ -315,28 +311,9 @@ TEST(RectilinearContour, DatasetKeepsTheGridAndItsBounds)
     EXPECT_EQ(ds->ID, 12);
     EXPECT_STREQ(ds->origin.c_str(), "dir/f.qox");
     EXPECT_STREQ(ds->label.c_str(), "name");
-    const double bounds[] = {ds->xmin, ds->xmax, ds->ymin, ds->ymax, ds->zmin, ds->zmax};
-    const double view[] = {ds->plot_property.vxmin, ds->plot_property.vxmax,
-                           ds->plot_property.vymin, ds->plot_property.vymax,
-                           ds->plot_property.vzmin, ds->plot_property.vzmax};
-    const double expected[] = {1, 3, -5, -1, -2, 9};
-    for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(bounds[k], expected[k]) << "bound " << k;
-        EXPECT_EQ(view[k], expected[k]) << "view bound " << k;
-    }
+    gridtest::expect_bounds(ds, {1, 3, -5, -1, -2, 9});
     ASSERT_NE(ds->grid, nullptr);
-    const CNgrid4D &g = *ds->grid;
-    EXPECT_EQ(g.ID, 0);
-    EXPECT_EQ(g.xarray, x);
-    EXPECT_EQ(g.yarray, y);
-    EXPECT_EQ(g.zarray, z);
-    EXPECT_EQ(g.tarray, nullptr);
-    EXPECT_EQ(g.nx, 3);
-    EXPECT_EQ(g.ny, 2);
-    EXPECT_EQ(g.nz, 6);
-    EXPECT_EQ(g.nt, 0);
-    const double grid_bounds[] = {g.xmin, g.xmax, g.ymin, g.ymax, g.zmin, g.zmax};
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(grid_bounds[k], expected[k]) << "grid bound " << k;
+    gridtest::expect_grid(*ds->grid, {x, y, z, nullptr, 3, 2, 6, 0, {1, 3, -5, -1, -2, 9}});
     CNdelete_dataset(ds);   // frees the arrays with the grid
 }
 
@@ -356,9 +333,7 @@ TEST(RectilinearContour, ContourDefaultsFromTheValueRange)
                                                        array_of({0, 1}), array_of(row.values),
                                                        3, 2, 0, 0, 0);
         ASSERT_NE(ds, nullptr);
-        EXPECT_EQ(ds->data_property.cmin, row.cmin);
-        EXPECT_EQ(ds->data_property.cmax, row.cmax);
-        EXPECT_DOUBLE_EQ(ds->data_property.cstep, row.cstep);
+        gridtest::expect_contour_defaults(ds, row.cmin, row.cmax, row.cstep);
         CNdelete_dataset(ds);
     }
 }
@@ -376,17 +351,11 @@ TEST(RectilinearContour, RefusesMissingArrays)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.message);
-        double *x = row.x ? array_of({0, 1}) : nullptr;
-        double *y = row.y ? array_of({0, 1}) : nullptr;
-        double *z = row.z ? array_of({1, 2, 3, 4}) : nullptr;
-        testing::internal::CaptureStderr();
-        CNdataset *ds = CNget_rectilinear_contour_data("f", "l", x, y, z, 2, 2, 1, 0, 0);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.message);
-        EXPECT_EQ(ds, nullptr);
-        // not taken: still the caller's to free
-        CNfree_1D_double_array(x);
-        CNfree_1D_double_array(y);
-        CNfree_1D_double_array(z);
+        CallerArrays a(row.x ? array_of({0, 1}) : nullptr, row.y ? array_of({0, 1}) : nullptr,
+                       row.z ? array_of({1, 2, 3, 4}) : nullptr);
+        expect_refused(
+            [&] { return CNget_rectilinear_contour_data("f", "l", a.x, a.y, a.z, 2, 2, 1, 0, 0); },
+            row.message);
     }
 }
 
@@ -414,17 +383,13 @@ TEST(RectilinearContour, RefusesGridsWhoseCountsDoNotFit)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(testing::Message() << row.nx << " x " << row.ny << " layout " << row.layout);
-        double *x = array_of({0, 1});
-        double *y = array_of({0, 1});
-        double *z = array_of({1, 2, 3, 4});
-        testing::internal::CaptureStderr();
-        CNdataset *ds = CNget_rectilinear_contour_data("f", "l", x, y, z, row.nx, row.ny,
-                                                       row.joincurve, row.layout, 0);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.message);
-        EXPECT_EQ(ds, nullptr);
-        CNfree_1D_double_array(x);
-        CNfree_1D_double_array(y);
-        CNfree_1D_double_array(z);
+        CallerArrays a(array_of({0, 1}), array_of({0, 1}), array_of({1, 2, 3, 4}));
+        expect_refused(
+            [&] {
+                return CNget_rectilinear_contour_data("f", "l", a.x, a.y, a.z, row.nx, row.ny,
+                                                      row.joincurve, row.layout, 0);
+            },
+            row.message);
     }
 }
 
@@ -523,9 +488,7 @@ TEST(TriangularContour, TakesTheTriangleList)
     EXPECT_EQ(ds->grid, nullptr);
     EXPECT_EQ(ds->xmax, 2);
     EXPECT_EQ(ds->plot_property.vymin, -1);
-    EXPECT_EQ(ds->data_property.cmin, 10);
-    EXPECT_EQ(ds->data_property.cmax, 30);
-    EXPECT_DOUBLE_EQ(ds->data_property.cstep, 2);
+    gridtest::expect_contour_defaults(ds, 10, 30, 2);
     CNdelete_dataset(ds);
 }
 

@@ -25,31 +25,24 @@ struct Pts {
     }
 };
 
-// "(a,b,c) (d,e,f) ..." with point numbers from 1.
-inline std::string triangles_text(const std::vector<int> &ipt)
+// "(a,b,<third>c) ..." for the triples of v, every number from 1.
+inline std::string triples_text(const std::vector<int> &v, const char *third)
 {
     std::string s;
-    for (std::size_t k = 0; k + 2 < ipt.size(); k += 3) {
+    for (std::size_t k = 0; k + 2 < v.size(); k += 3) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%s(%d,%d,%d)", s.empty() ? "" : " ", ipt[k] + 1,
-                      ipt[k + 1] + 1, ipt[k + 2] + 1);
+        std::snprintf(buf, sizeof buf, "%s(%d,%d,%s%d)", s.empty() ? "" : " ", v[k] + 1,
+                      v[k + 1] + 1, third, v[k + 2] + 1);
         s += buf;
     }
     return s;
 }
 
+// "(a,b,c) (d,e,f) ..." with point numbers from 1.
+inline std::string triangles_text(const std::vector<int> &ipt) { return triples_text(ipt, ""); }
+
 // "(s,e,Tk) ..." with point and triangle numbers from 1.
-inline std::string border_text(const std::vector<int> &ipl)
-{
-    std::string s;
-    for (std::size_t k = 0; k + 2 < ipl.size(); k += 3) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%s(%d,%d,T%d)", s.empty() ? "" : " ", ipl[k] + 1,
-                      ipl[k + 1] + 1, ipl[k + 2] + 1);
-        s += buf;
-    }
-    return s;
-}
+inline std::string border_text(const std::vector<int> &ipl) { return triples_text(ipl, "T"); }
 
 // One run of the triangulation with what it printed.
 struct Run {

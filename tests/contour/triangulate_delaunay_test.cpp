@@ -18,11 +18,7 @@
 #include "tri_helpers.h"
 
 // the exchange margin below is evaluated as idxchg evaluates it
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+#include "contour/fpexact.h"
 
 namespace {
 

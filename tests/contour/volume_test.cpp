@@ -9,19 +9,15 @@
 
 #include "contour/levels.h"
 #include "contour/volume.h"
+#include "grid_helpers.h"
 #include "model/array.h"
 #include "model/dataset.h"
 
 namespace {
 
-// An array a grid can own: it frees its arrays with the typed-array free.
-double *owned_array(std::initializer_list<double> values)
-{
-    double *a = CNcreate_1D_double_array(static_cast<int>(values.size()));
-    int i = 0;
-    for (double v : values) a[i++] = v;
-    return a;
-}
+using gridtest::array_of;
+using gridtest::CallerArrays;
+using gridtest::expect_refused;
 
 double *ramp(int n, double first, double step)
 {
@@ -32,9 +28,9 @@ double *ramp(int n, double first, double step)
 
 TEST(VolumeGrid, DatasetOwnsTheArraysAndHasCoordinateBounds)
 {
-    double *x = owned_array({3, -1});
-    double *y = owned_array({0.5, 2, -4});
-    double *z = owned_array({10, 40, 20, 30});
+    double *x = array_of({3, -1});
+    double *y = array_of({0.5, 2, -4});
+    double *z = array_of({10, 40, 20, 30});
     // 24 values from -5 to 15, the largest in the middle, the smallest last.
     double *t = ramp(24, -4, 0.5);
     t[11] = 15;
@@ -49,35 +45,12 @@ TEST(VolumeGrid, DatasetOwnsTheArraysAndHasCoordinateBounds)
     EXPECT_STREQ(ds->label.c_str(), "Density");
 
     // The dataset's z range is that of the z coordinates, not of the values.
-    const double bounds[6] = {ds->xmin, ds->xmax, ds->ymin, ds->ymax, ds->zmin, ds->zmax};
-    const double view[6] = {ds->plot_property.vxmin, ds->plot_property.vxmax,
-                            ds->plot_property.vymin, ds->plot_property.vymax,
-                            ds->plot_property.vzmin, ds->plot_property.vzmax};
-    const double want[6] = {-1, 3, -4, 2, 10, 40};
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(bounds[i], want[i]) << "bound " << i;
-        EXPECT_EQ(view[i], want[i]) << "view bound " << i;
-    }
-
+    gridtest::expect_bounds(ds, {-1, 3, -4, 2, 10, 40});
     ASSERT_NE(ds->grid, nullptr);
-    const CNgrid4D &g = *ds->grid;
-    EXPECT_EQ(g.ID, 0);
-    EXPECT_EQ(g.xarray, x);
-    EXPECT_EQ(g.yarray, y);
-    EXPECT_EQ(g.zarray, z);
-    EXPECT_EQ(g.tarray, t);
-    EXPECT_EQ(g.nx, 2);
-    EXPECT_EQ(g.ny, 3);
-    EXPECT_EQ(g.nz, 4);
-    EXPECT_EQ(g.nt, 24);
-    const double gb[8] = {g.xmin, g.xmax, g.ymin, g.ymax, g.zmin, g.zmax, g.tmin, g.tmax};
-    const double gwant[8] = {-1, 3, -4, 2, 10, 40, -5, 15};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(gb[i], gwant[i]) << "grid bound " << i;
+    gridtest::expect_grid(*ds->grid, {x, y, z, t, 2, 3, 4, 24, {-1, 3, -4, 2, 10, 40, -5, 15}});
 
     // Contour defaults from the value range: 20 / 10 = 2.
-    EXPECT_EQ(ds->data_property.cmin, -5);
-    EXPECT_EQ(ds->data_property.cmax, 15);
-    EXPECT_DOUBLE_EQ(ds->data_property.cstep, 2);
+    gridtest::expect_contour_defaults(ds, -5, 15, 2);
 
     // No mesh and no levels yet.
     EXPECT_EQ(ds->pointhead, nullptr);
@@ -93,22 +66,20 @@ TEST(VolumeGrid, ContourStepFromTheValueRange)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(testing::Message() << row.lo << " .. " << row.hi);
-        CNdataset *ds = CNget_volumetric_grid_data("f", "l", owned_array({0}),
-                                                   owned_array({0}), owned_array({0, 1}),
-                                                   owned_array({row.hi, row.lo}), 1, 1, 2, 1);
+        CNdataset *ds = CNget_volumetric_grid_data("f", "l", array_of({0}),
+                                                   array_of({0}), array_of({0, 1}),
+                                                   array_of({row.hi, row.lo}), 1, 1, 2, 1);
         ASSERT_NE(ds, nullptr);
-        EXPECT_EQ(ds->data_property.cmin, row.lo);
-        EXPECT_EQ(ds->data_property.cmax, row.hi);
-        EXPECT_DOUBLE_EQ(ds->data_property.cstep, row.cstep);
+        gridtest::expect_contour_defaults(ds, row.lo, row.hi, row.cstep);
         CNdelete_dataset(ds);
     }
 }
 
 TEST(VolumeGrid, EqualValuesGiveAHorizontalPlane)
 {
-    CNdataset *ds = CNget_volumetric_grid_data("f", "l", owned_array({0, 1}),
-                                               owned_array({0}), owned_array({0}),
-                                               owned_array({4, 4}), 2, 1, 1, 1);
+    CNdataset *ds = CNget_volumetric_grid_data("f", "l", array_of({0, 1}),
+                                               array_of({0}), array_of({0}),
+                                               array_of({4, 4}), 2, 1, 1, 1);
     ASSERT_NE(ds, nullptr);
     CNdataset_property &dp = ds->data_property;
     testing::internal::CaptureStderr();
@@ -133,19 +104,11 @@ TEST(VolumeGrid, NullArraysRefusedInOrder)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.err);
-        double *x = row.x ? owned_array({1}) : nullptr;
-        double *y = row.y ? owned_array({1}) : nullptr;
-        double *z = row.z ? owned_array({1}) : nullptr;
-        double *t = row.t ? owned_array({1}) : nullptr;
-        testing::internal::CaptureStderr();
-        CNdataset *ds = CNget_volumetric_grid_data("f", "l", x, y, z, t, 1, 1, 1, 1);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.err);
-        EXPECT_EQ(ds, nullptr);
-        // Refused: the arrays are still ours to free.
-        CNfree_1D_double_array(x);
-        CNfree_1D_double_array(y);
-        CNfree_1D_double_array(z);
-        CNfree_1D_double_array(t);
+        auto one = [](bool given) { return given ? array_of({1}) : nullptr; };
+        CallerArrays a(one(row.x), one(row.y), one(row.z), one(row.t));
+        expect_refused(
+            [&] { return CNget_volumetric_grid_data("f", "l", a.x, a.y, a.z, a.t, 1, 1, 1, 1); },
+            row.err);
     }
 }
 
@@ -168,19 +131,13 @@ TEST(VolumeGrid, SizesThatDoNotFitRefused)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.err);
-        double *x = owned_array({1});
-        double *y = owned_array({1});
-        double *z = owned_array({1});
-        double *t = owned_array({1});
-        testing::internal::CaptureStderr();
-        CNdataset *ds = CNget_volumetric_grid_data("f", "l", x, y, z, t,
-                                                   row.nx, row.ny, row.nz, 1);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.err);
-        EXPECT_EQ(ds, nullptr);
-        CNfree_1D_double_array(x);
-        CNfree_1D_double_array(y);
-        CNfree_1D_double_array(z);
-        CNfree_1D_double_array(t);
+        CallerArrays a(array_of({1}), array_of({1}), array_of({1}), array_of({1}));
+        expect_refused(
+            [&] {
+                return CNget_volumetric_grid_data("f", "l", a.x, a.y, a.z, a.t, row.nx, row.ny,
+                                                  row.nz, 1);
+            },
+            row.err);
     }
 }
 

@@ -22,9 +22,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "file_helpers.h"
+
 namespace fs = std::filesystem;
 
 namespace {
+
+using filetest::names_in;
+using filetest::write_file;
 
 const char PACKED_TEXT[] =
     "$ DATA=CURVE2D NAME=\"packed\"\n"
@@ -46,40 +51,22 @@ std::string slurp(CNstream *fp)
     return s;
 }
 
-void write_file(const fs::path &p, const std::string &bytes)
+// The stream gives the header line of PACKED_TEXT through the header reader
+// and then the rest of the text.
+void expect_packed_text(CNstream *fp)
 {
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-}
-
-std::vector<std::string> names_in(const fs::path &dir)
-{
-    std::vector<std::string> names;
-    for (const auto &e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    char line[100];
+    int lineno = 0;
+    ASSERT_EQ(CNread_header(fp, &lineno, line, sizeof line), 1);
+    EXPECT_STREQ(line, "DATA=CURVE2D NAME=\"packed\"\n");
+    EXPECT_EQ(slurp(fp), std::string(PACKED_TEXT).substr(29));
 }
 
 // Every test runs in a scratch directory of its own, so that relative names
 // (and anything a shell might create) land there.
-class OpenFile : public testing::Test {
+class OpenFile : public filetest::ScratchFolder {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/stream_open_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        old_ = fs::current_path();
-        fs::current_path(dir_);
-    }
-    void TearDown() override
-    {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    fs::path dir_;
-    fs::path old_;
+    OpenFile() : ScratchFolder("stream_open_", true) {}
 };
 
 TEST_F(OpenFile, PlainFilesByName)
@@ -127,11 +114,7 @@ TEST_F(OpenFile, PackedFileThroughThePipe)
     ASSERT_EQ(CNopen_file("packed.qox.Z", fp, &ispipe), 1);
     EXPECT_EQ(ispipe, 1);
     EXPECT_TRUE(fp->is_pipe());
-    char line[100];
-    int lineno = 0;
-    ASSERT_EQ(CNread_header(fp.get(), &lineno, line, sizeof line), 1);
-    EXPECT_STREQ(line, "DATA=CURVE2D NAME=\"packed\"\n");
-    EXPECT_EQ(slurp(fp.get()), std::string(PACKED_TEXT).substr(29));
+    expect_packed_text(fp.get());
     // the command is waited for: its exit status comes back on close
     EXPECT_EQ(fp->close(), 0);
     CNclose_file(fp, ispipe);
@@ -369,11 +352,7 @@ TEST_P(CompressedKind, ReadsThroughItsCommand)
     ASSERT_EQ(CNopen_file(fixture().c_str(), fp, &ispipe), 1);
     EXPECT_EQ(ispipe, 1);
     EXPECT_TRUE(fp->is_pipe());
-    char line[100];
-    int lineno = 0;
-    ASSERT_EQ(CNread_header(fp.get(), &lineno, line, sizeof line), 1);
-    EXPECT_STREQ(line, "DATA=CURVE2D NAME=\"packed\"\n");
-    EXPECT_EQ(slurp(fp.get()), std::string(PACKED_TEXT).substr(29));
+    expect_packed_text(fp.get());
     CNclose_file(fp, ispipe);
     EXPECT_FALSE(fp);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

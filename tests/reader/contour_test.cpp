@@ -20,25 +20,12 @@
 namespace {
 
 using readertest::bytes_of;
+using readertest::expect_grid;
+using readertest::Grid;
+using readertest::grid_of;
 using readertest::read_qox;
 
 using Values = std::vector<double>;
-
-struct Grid {
-    Values x, y, z;
-};
-
-Grid grid_of(const CNdataset *ds)
-{
-    Grid g;
-    const CNgrid4D *gr = ds->grid.get();
-    if (!gr)
-        return g;
-    g.x.assign(gr->xarray, gr->xarray + gr->nx);
-    g.y.assign(gr->yarray, gr->yarray + gr->ny);
-    g.z.assign(gr->zarray, gr->zarray + gr->nz);
-    return g;
-}
 
 const char *const head = "$ DATA=CONTOUR NAME=g\n";
 const char *const format_error = "   RECTGRID : Format error - couldn't read data!\n";
@@ -64,10 +51,7 @@ void expect_grids(const std::vector<GridCase> &cases)
         SCOPED_TRACE(c.name);
         auto res = read_qox(std::string(head) + c.body);
         ASSERT_EQ(res.datasets.size(), 1u) << res.out << res.err;
-        Grid g = grid_of(res.datasets[0].get());
-        EXPECT_EQ(g.x, c.grid.x);
-        EXPECT_EQ(g.y, c.grid.y);
-        EXPECT_EQ(g.z, c.grid.z);
+        expect_grid(grid_of(res.datasets[0].get()), c.grid);
         EXPECT_EQ(res.err, c.err);
         EXPECT_EQ(res.datasets[0]->datatype, CN_CONTOUR);
         EXPECT_EQ(res.dataID, 1);
@@ -261,10 +245,7 @@ TEST(ContourBlock, BinaryArrays)
                        bytes_of({1, 2, 3, 4, 5, 6}) + "1 2 3\n";
     auto r = read_qox(std::string(head) + body);
     ASSERT_EQ(r.datasets.size(), 1u) << r.err;
-    Grid g = grid_of(r.datasets[0].get());
-    EXPECT_EQ(g.x, (Values{0, 1, 5}));
-    EXPECT_EQ(g.y, (Values{-1, 1}));
-    EXPECT_EQ(g.z, (Values{1, 2, 3, 4, 5, 6}));
+    expect_grid(grid_of(r.datasets[0].get()), {{0, 1, 5}, {-1, 1}, {1, 2, 3, 4, 5, 6}});
     EXPECT_EQ(r.err, "");
 }
 
@@ -512,6 +493,25 @@ TEST(ReadGdOptions, TakesItsKeywordsAndPassesTheRest)
     CNdelete_dataset_property_fields(&dp);
 }
 
+// One call of read_gd_options on fresh records; out is what it printed.
+struct GdOptionLine {
+    std::unique_ptr<CNview> view = CNcreate_view();
+    CNplotset_property pt;
+    CNdataset_property dp;
+    CNoptval o[8];   // xmin, xmax, ymin, ymax, nx, ny, xgrid, ygrid
+    CNoptval joincurve;
+    int binary = 0;
+    std::string out;
+
+    GdOptionLine(const char *line, int verbose)
+    {
+        testing::internal::CaptureStdout();
+        read_gd_options(line, view.get(), &pt, &dp, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5],
+                        &o[6], &o[7], &joincurve, &binary, verbose);
+        out = testing::internal::GetCapturedStdout();
+    }
+};
+
 TEST(ReadGdOptions, JoincurveAndBinaryWords)
 {
     struct Row {
@@ -537,36 +537,21 @@ TEST(ReadGdOptions, JoincurveAndBinaryWords)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.line);
-        std::unique_ptr<CNview> view = CNcreate_view();
-        CNplotset_property pt;
-        CNdataset_property dp;
-        CNoptval o[8], joincurve;
-        int binary = 0;
-        testing::internal::CaptureStdout();
-        read_gd_options(r.line, view.get(), &pt, &dp, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5],
-                        &o[6], &o[7], &joincurve, &binary, 0);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), r.out);
-        EXPECT_EQ(binary, r.binary);
+        GdOptionLine g(r.line, 0);
+        EXPECT_EQ(g.out, r.out);
+        EXPECT_EQ(g.binary, r.binary);
         if (r.joincurve < 0) {
-            EXPECT_FALSE(joincurve.defined);
+            EXPECT_FALSE(g.joincurve.defined);
         } else {
-            EXPECT_TRUE(joincurve.defined);
-            EXPECT_EQ(joincurve.value, r.joincurve);
+            EXPECT_TRUE(g.joincurve.defined);
+            EXPECT_EQ(g.joincurve.value, r.joincurve);
         }
     }
 }
 
 TEST(ReadGdOptions, VerboseEcho)
 {
-    std::unique_ptr<CNview> view = CNcreate_view();
-    CNplotset_property pt;
-    CNdataset_property dp;
-    CNoptval o[8], joincurve;
-    int binary = 0;
-    testing::internal::CaptureStdout();
-    read_gd_options(" xmin=0.5 nx=3.9 xgrid joincurve=high binary", view.get(), &pt, &dp, &o[0],
-                    &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], &joincurve, &binary, 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(GdOptionLine(" xmin=0.5 nx=3.9 xgrid joincurve=high binary", 1).out,
               "   Rectgrid: xmin          = 0.5\n"
               "   Rectgrid: nx            = 3\n"
               "   Rectgrid: xgrid         = 1\n"

@@ -19,26 +19,12 @@
 namespace {
 
 using readertest::bytes_of;
+using readertest::expect_grid;
+using readertest::Grid;
+using readertest::grid_of;
 using readertest::read_qox;
 
 using Values = std::vector<double>;
-
-struct Grid {
-    Values x, y, z, t;
-};
-
-Grid grid_of(const CNdataset *ds)
-{
-    Grid g;
-    const CNgrid4D *gr = ds->grid.get();
-    if (!gr)
-        return g;
-    g.x.assign(gr->xarray, gr->xarray + gr->nx);
-    g.y.assign(gr->yarray, gr->yarray + gr->ny);
-    g.z.assign(gr->zarray, gr->zarray + gr->nz);
-    g.t.assign(gr->tarray, gr->tarray + gr->nt);
-    return g;
-}
 
 Values levels_of(const CNdataset *ds)
 {
@@ -102,11 +88,7 @@ TEST(Grid4DBlock, GridsAndRepairs)
         ASSERT_EQ(res.datasets.size(), 1u) << res.err;
         const CNdataset *ds = res.datasets[0].get();
         EXPECT_EQ(ds->datatype, CN_GRID4D);
-        Grid g = grid_of(ds);
-        EXPECT_EQ(g.x, r.grid.x);
-        EXPECT_EQ(g.y, r.grid.y);
-        EXPECT_EQ(g.z, r.grid.z);
-        EXPECT_EQ(g.t, r.grid.t);
+        expect_grid(grid_of(ds), r.grid);
         EXPECT_EQ(res.err, r.err);
     }
 }
@@ -172,11 +154,7 @@ TEST(Grid4DBlock, BinaryArrays)
                        bytes_of({1, 2, 3, 4}) + "9 9 9\n";
     auto r = read_qox(std::string(head) + body);
     ASSERT_EQ(r.datasets.size(), 1u) << r.err;
-    Grid g = grid_of(r.datasets[0].get());
-    EXPECT_EQ(g.x, (Values{0, 4}));
-    EXPECT_EQ(g.y, (Values{3}));
-    EXPECT_EQ(g.z, (Values{-1, 1}));
-    EXPECT_EQ(g.t, (Values{1, 2, 3, 4}));
+    expect_grid(grid_of(r.datasets[0].get()), {{0, 4}, {3}, {-1, 1}, {1, 2, 3, 4}});
     EXPECT_EQ(r.err, "");
 }
 

@@ -13,6 +13,7 @@
 #include "model/curve.h"
 #include "model/dataset.h"
 #include "model/dslist.h"
+#include "model/grid.h"
 #include "model/point.h"
 #include "reader/kelvaro.h"
 
@@ -77,6 +78,36 @@ inline std::vector<std::vector<Pt>> curves_of(const CNdataset *ds)
         all.push_back(pts);
     }
     return all;
+}
+
+// The arrays of a dataset's grid: all empty without a grid, t empty for a
+// grid without a t-array (CONTOUR).
+struct Grid {
+    std::vector<double> x, y, z;
+    std::vector<double> t = {};   // so that a CONTOUR row gives three arrays only
+};
+
+inline Grid grid_of(const CNdataset *ds)
+{
+    Grid g;
+    const CNgrid4D *gr = ds->grid.get();
+    if (!gr)
+        return g;
+    g.x.assign(gr->xarray, gr->xarray + gr->nx);
+    g.y.assign(gr->yarray, gr->yarray + gr->ny);
+    g.z.assign(gr->zarray, gr->zarray + gr->nz);
+    if (gr->tarray)
+        g.t.assign(gr->tarray, gr->tarray + gr->nt);
+    return g;
+}
+
+// The grid arrays are those of want, array by array.
+inline void expect_grid(const Grid &got, const Grid &want)
+{
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+    EXPECT_EQ(got.z, want.z);
+    EXPECT_EQ(got.t, want.t);
 }
 
 // The bytes of an array of doubles, as a binary block holds them.

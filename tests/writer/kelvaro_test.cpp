@@ -33,11 +33,7 @@ std::string write_list(CNdslist *&head, CNdslist *&tail, int binary, int *status
     if (!fp) return "<no tmpfile>";
     int st = CNwrite_kelvaro_data(fp, chain, nullptr, head, tail, binary, 0);
     if (status) *status = st;
-    std::string s;
-    std::rewind(fp);
-    char b[4096];
-    std::size_t n;
-    while ((n = std::fread(b, 1, sizeof b, fp)) > 0) s.append(b, n);
+    std::string s = wtest::contents(fp);
     std::fclose(fp);
     return s;
 }
@@ -323,10 +319,7 @@ TEST(WriteFile, WritesTheWholeFileAndTruncatesAnOldOne)
     EXPECT_EQ(CNwrite_kelvaro(path, nullptr, 1, nullptr, nullptr, list.head, list.tail, 1, 0), 0);
     FILE *fp = std::fopen(path, "rb");
     ASSERT_NE(fp, nullptr);
-    std::string got;
-    char b[65536];
-    std::size_t n;
-    while ((n = std::fread(b, 1, sizeof b, fp)) > 0) got.append(b, n);
+    std::string got = wtest::contents(fp);
     std::fclose(fp);
     unlink(path);
     EXPECT_EQ(mask_header(got), mask_header(write_list(list.head, list.tail, 1)));

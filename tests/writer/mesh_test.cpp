@@ -106,11 +106,7 @@ struct MeshFiles {
         if (!fp) return "<no tmpfile>";
         int status = CNwrite_kelvaro("unused", fp, 0, mesh.get(), mesh2.get(), list.head,
                                      list.tail, binary, 0);
-        std::string s;
-        std::rewind(fp);
-        char b[4096];
-        std::size_t n;
-        while ((n = std::fread(b, 1, sizeof b, fp)) > 0) s.append(b, n);
+        std::string s = wtest::contents(fp);
         std::fclose(fp);
         if (status != 0) return "<status " + std::to_string(status) + ">";
         return mask_header(s);

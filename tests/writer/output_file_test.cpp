@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -16,12 +15,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_helpers.h"
 #include "model/dslist.h"
 #include "writer/kelvaro.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using filetest::names_in;
+using filetest::write_file;
 
 std::string read_file(const fs::path &p)
 {
@@ -31,21 +34,6 @@ std::string read_file(const fs::path &p)
     return s.str();
 }
 
-void write_file(const fs::path &p, const std::string &bytes)
-{
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-}
-
-std::vector<std::string> names_in(const fs::path &dir)
-{
-    std::vector<std::string> names;
-    for (const auto &e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 mode_t mode_of(const fs::path &p)
 {
     struct stat st;
@@ -53,15 +41,9 @@ mode_t mode_of(const fs::path &p)
 }
 
 // Every test works in a scratch folder of its own.
-class OutputFile : public testing::Test {
+class OutputFile : public filetest::ScratchFolder {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/output_file_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    OutputFile() : ScratchFolder("output_file_", false) {}
 
     // Writes an empty dataset list (the header and the end line) to name.
     int write_qox(const std::string &name, std::string *err)
@@ -72,8 +54,6 @@ protected:
         *err = testing::internal::GetCapturedStderr();
         return r;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(OutputFile, ReplacesARegularFileOnlyWhenComplete)

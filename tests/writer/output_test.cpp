@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "writer_fixture.h"
+
 namespace {
 
 std::string printf_g(double v)
@@ -171,17 +173,6 @@ TEST(FormatInt, MatchesPrintf)
     }
 }
 
-// Reads back what a CNoutput wrote into a temporary file.
-std::string contents(FILE *fp)
-{
-    std::string s;
-    std::rewind(fp);
-    char b[4096];
-    std::size_t n;
-    while ((n = std::fread(b, 1, sizeof b, fp)) > 0) s.append(b, n);
-    return s;
-}
-
 TEST(Output, KeepsEveryByteInOrderAcrossBufferFlushes)
 {
     FILE *fp = std::tmpfile();
@@ -209,7 +200,7 @@ TEST(Output, KeepsEveryByteInOrderAcrossBufferFlushes)
         EXPECT_EQ(out.finish(), 0);
         EXPECT_FALSE(out.failed());
     }
-    EXPECT_EQ(contents(fp), expected);
+    EXPECT_EQ(wtest::contents(fp), expected);
     std::fclose(fp);
 }
 

@@ -28,6 +28,17 @@ inline Dataset make_dataset(short type, const char *origin = "dir/a.qox",
                                   0, 1, 0, 1, 0, 1, 0));
 }
 
+// Everything the file holds, read from its start; the file stays open.
+inline std::string contents(FILE *fp)
+{
+    std::string s;
+    std::rewind(fp);
+    char b[65536];
+    std::size_t n;
+    while ((n = std::fread(b, 1, sizeof b, fp)) > 0) s.append(b, n);
+    return s;
+}
+
 // Every byte that fn wrote through a CNoutput over a temporary file.
 inline std::string capture(const std::function<void(CNoutput &)> &fn)
 {
@@ -41,11 +52,7 @@ inline std::string capture(const std::function<void(CNoutput &)> &fn)
             return "<write failed>";
         }
     }
-    std::string s;
-    std::rewind(fp);
-    char b[65536];
-    std::size_t n;
-    while ((n = std::fread(b, 1, sizeof b, fp)) > 0) s.append(b, n);
+    std::string s = contents(fp);
     std::fclose(fp);
     return s;
 }
