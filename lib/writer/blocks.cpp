@@ -222,6 +222,10 @@ void write_grid4D_data(CNoutput &out, CNdataset *ds, const std::string &name,
         return;
     }
     CNwrite_block_head(out, ds, name, type);
+    // A reader gives a 4D grid filled contours unless its block says
+    // otherwise, so the unfilled style, left out as the default above, has
+    // to be said here.
+    if (ds->data_property.contstyle == 1) out.write("% contstyle = 1\n");
     write_axis(out, 'X', g->xarray, g->nx, binary);
     write_axis(out, 'Y', g->yarray, g->ny, binary);
     write_axis(out, 'Z', g->zarray, g->nz, binary);
