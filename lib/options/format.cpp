@@ -43,3 +43,22 @@ std::string CNquote_string(const char *text)
     out += quote;
     return out;
 }
+
+std::string CNquote_string_fit(const char *text, std::size_t lineroom, std::size_t wordroom)
+{
+    if (!text) text = "";
+    // the quotes take two characters of both rooms
+    const std::size_t length = std::strlen(text);
+    std::size_t keep = 0, line = 2;
+    while (keep < length) {
+        const std::size_t need = (text[keep] == '#' || text[keep] == '\\') ? 2 : 1;
+        if (line + need > lineroom || keep + 3 > wordroom) break;
+        line += need;
+        ++keep;
+    }
+    if (keep == length) return CNquote_string(text);
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+    std::fprintf(stderr, "   warning : a label of %zu characters is cut to its first %zu to fit its line\n",
+                 length, keep);
+    return CNquote_string(std::string(text, keep).c_str());
+}

@@ -1,6 +1,7 @@
 // printf-style appending to a string, for the option writers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Appends the printf conversion of fmt and its arguments to out.
@@ -12,3 +13,11 @@ void CNappend_printf(std::string &out, const char *fmt, ...)
 // are double ones, or single ones when text holds a double quote and no
 // single quote (inside quotes the other quote character is plain text).
 std::string CNquote_string(const char *text);
+
+// CNquote_string of text for a line that leaves the quoted text lineroom
+// characters and whose reading keeps it in a word with room for wordroom of
+// them (escaping backslashes are not part of a word, quotes are). Text that
+// does not fit is cut to its longest start that does (never inside a UTF-8
+// sequence), with a warning on the standard error stream: a reader would
+// drop the rest of the line or cut the word where the closing quote falls.
+std::string CNquote_string_fit(const char *text, std::size_t lineroom, std::size_t wordroom);

@@ -1,6 +1,7 @@
 #include "options/plotset_property.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "options/format.h"
 #include "options/tokenizer.h"
@@ -68,10 +69,15 @@ const char *text_or_null(const char *s)
     return s ? s : "(null)";
 }
 
-// fmt takes the label already quoted
-void append_label(std::string &out, const char *fmt, const CNstring &label)
+// "% " key label, the label quoted and cut to what the line holds
+void append_label(std::string &out, const char *key, const CNstring &label)
 {
-    if (label) CNappend_printf(out, fmt, CNquote_string(label.c_str()).c_str());
+    if (!label) return;
+    const std::size_t room = CN_OPTION_TEXT_MAX - 2 - std::strlen(key);
+    out += "% ";
+    out += key;
+    out += CNquote_string_fit(label.c_str(), room, CN_MAX_WORDLEN);
+    out += '\n';
 }
 
 // Each of the equalscale, fitpage and xyratio lines sets both equalscale
@@ -284,12 +290,12 @@ void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt)
     const CNplotset_property def{};
 
     // labels are written whenever present, quoted so that they read back
-    append_label(out, "%% xlabel    = %s\n", pt->xlabel);
-    append_label(out, "%% ylabel    = %s\n", pt->ylabel);
-    append_label(out, "%% zlabel    = %s\n", pt->zlabel);
-    append_label(out, "%% toplabel  = %s\n", pt->toplabel);
-    append_label(out, "%% comment   = %s\n", pt->comment);
-    append_label(out, "%% subtitle  = %s\n", pt->subtitle);
+    append_label(out, "xlabel    = ", pt->xlabel);
+    append_label(out, "ylabel    = ", pt->ylabel);
+    append_label(out, "zlabel    = ", pt->zlabel);
+    append_label(out, "toplabel  = ", pt->toplabel);
+    append_label(out, "comment   = ", pt->comment);
+    append_label(out, "subtitle  = ", pt->subtitle);
 
     auto boolean = [&](const char *fmt, short v, short d) {
         if (v != d) CNappend_printf(out, fmt, tf(v));

@@ -9,6 +9,7 @@
 #include "model/dataset.h"
 #include "model/dslist.h"
 #include "options/format.h"
+#include "options/tokenizer.h"
 #include "writer/blocks.h"
 #include "writer/output.h"
 
@@ -196,11 +197,12 @@ void CNwrite_block_head(CNoutput &out, CNdataset *ds, const std::string &name,
     out.write(type);
     if (!name.empty()) {
         out.write(" NAME=");
-        out.write(CNquote_string(name.c_str()));
-        out.put('\n');
-    } else {
-        out.put('\n');
+        // the room the line leaves, and the word that "NAME=" opens
+        const std::size_t used = std::strlen("$ DATA=") + std::strlen(type) + std::strlen(" NAME=");
+        const std::size_t room = used < CN_OPTION_TEXT_MAX ? CN_OPTION_TEXT_MAX - used : 0;
+        out.write(CNquote_string_fit(name.c_str(), room, CN_MAX_WORDLEN - std::strlen("NAME=")));
     }
+    out.put('\n');
     CNwrite_block_options(out, ds);
 }
 
