@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 void CNappend_printf(std::string &out, const char *fmt, ...)
 {
@@ -28,19 +29,102 @@ void CNappend_printf(std::string &out, const char *fmt, ...)
     va_end(again);
 }
 
+namespace {
+
+// Whether the word splitter (CNgetwords2) reads open + text + close, followed
+// by a blank and more text, as one word that ends with close: no separator
+// outside quotes or parentheses before it, and none open after it. This is
+// the splitter's own walk over quotes, parentheses and depth; the escapes
+// the writer adds for '#' and '\\' only keep those two characters as they
+// are.
+bool one_word(char open, std::string_view text, char close)
+{
+    bool inquote = false;
+    char closing = 0;
+    long depth = 0;
+    auto step = [&](char c) {
+        switch (c) {
+        case ' ': case '\t': case '\n': case '[': case ']': case ':': case ',':
+            // a newline ends a word even inside quotes
+            return inquote && c != '\n';
+        case '"': case '\'':
+            if (!inquote) {
+                inquote = true;
+                closing = c;
+            } else if (c == closing) {
+                inquote = false;
+            }
+            return true;
+        case '(':
+            if (!inquote) {
+                inquote = true;
+                closing = ')';
+                depth = 0;
+            } else {
+                ++depth;
+            }
+            return true;
+        case ')':
+            if (inquote && closing == ')' && depth == 0)
+                inquote = false;
+            else
+                --depth;
+            return true;
+        default:
+            return true;
+        }
+    };
+    if (!step(open)) return false;
+    for (char c : text)
+        if (!step(c)) return false;
+    return step(close) && !inquote;
+}
+
+// The enclosing pair that reads text back whole, or 0 when there is none:
+// double quotes, or single ones when text holds a double quote and no
+// single quote, as long as that reads back; else the other quotes; else
+// parentheses (inside them both quote characters are plain text).
+char enclosing(std::string_view text)
+{
+    const bool dquote = text.find('"') != std::string_view::npos;
+    const bool squote = text.find('\'') != std::string_view::npos;
+    const char first = dquote && !squote ? '\'' : '"';
+    const char second = first == '"' ? '\'' : '"';
+    if (one_word(first, text, first)) return first;
+    if (one_word(second, text, second)) return second;
+    if (one_word('(', text, ')')) return '(';
+    return 0;
+}
+
+} // namespace
+
 std::string CNquote_string(const char *text)
 {
     if (!text) text = "";
-    const bool dquote = std::strchr(text, '"') != nullptr;
-    const bool squote = std::strchr(text, '\'') != nullptr;
-    const char quote = dquote && !squote ? '\'' : '"';
-    std::string out(1, quote);
-    for (const char *p = text; *p; ++p) {
-        // the comment cut and the word splitter both honour the backslash
-        if (*p == '#' || *p == '\\') out += '\\';
-        out += *p;
+    std::string_view kept(text);
+    char open = enclosing(kept);
+    if (!open) {
+        // Mixed quotes and parentheses that no enclosing pair keeps in one
+        // word (or a newline): the longest start that one keeps, lest the
+        // rest be read as words of their own, such as further options.
+        std::size_t keep = kept.size();
+        do {
+            --keep;
+            while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+            open = enclosing(kept.substr(0, keep));
+        } while (!open);
+        std::fprintf(stderr, "   warning : a label that no quoting reads back whole is cut to its first %zu characters\n",
+                     keep);
+        kept = kept.substr(0, keep);
     }
-    out += quote;
+    const char close = open == '(' ? ')' : open;
+    std::string out(1, open);
+    for (char c : kept) {
+        // the comment cut and the word splitter both honour the backslash
+        if (c == '#' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += close;
     return out;
 }
 

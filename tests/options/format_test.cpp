@@ -41,9 +41,13 @@ TEST(CNquote_string, WritesWhatReadsBack)
         {"it's", "\"it's\""},
         {"'quoted'", "\"'quoted'\""},
         {"it's \"x\"", "\"it's \"x\"\""},
-        // both quote kinds and a blank after the inner quotes: no quoting
-        // the tokenizer knows keeps this whole
-        {"a \"b c\" it's", "\"a \"b c\" it's\"", false},
+        // both quote kinds and a blank after the inner quotes: neither
+        // quote keeps this whole, parentheses do
+        {"a \"b c\" it's", "(a \"b c\" it's)"},
+        {"(x) \"y z\" 'w'", "'(x) \"y z\" 'w''"},
+        // single quotes keep it whole only up to the end of a line, and a
+        // word may follow it
+        {"'\"", "('\")"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.text);
@@ -54,6 +58,78 @@ TEST(CNquote_string, WritesWhatReadsBack)
         }
     }
     EXPECT_EQ(CNquote_string(nullptr), "\"\"");
+}
+
+TEST(CNquote_string, WhatNoQuotingKeepsWholeIsCutWhereOneStillDoes)
+{
+    struct Row {
+        const char *text;
+        const char *written;
+        const char *err;
+    };
+    const Row rows[] = {
+        // the label of a curve option line that read back as its own pairs
+        {"l=\" fillcol) comment=c linelabel='l=\"a1\"Time", "'l=\" fillcol) comment=c linelabel='",
+         "   warning : a label that no quoting reads back whole is cut to its first 33 characters\n"},
+        {"a) \"b c\" it's", "'a) \"b c\" it'",
+         "   warning : a label that no quoting reads back whole is cut to its first 11 characters\n"},
+        {"two\nlines", "\"two\"",
+         "   warning : a label that no quoting reads back whole is cut to its first 3 characters\n"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.text);
+        testing::internal::CaptureStderr();
+        const std::string written = CNquote_string(r.text);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), r.err);
+        EXPECT_EQ(written, r.written);
+        // and a word after it on the line stays a word of its own
+        const std::string line = "datafile toplabel=" + written + " fillcolor=3\n";
+        CNwordtable keys(CN_MAX_WORDS), vals(CN_MAX_WORDS);
+        std::string buf = line;
+        ASSERT_TRUE(CNparse_line(buf.data(), static_cast<int>(buf.size()) + 1, keys, vals));
+        ASSERT_EQ(keys.count(), 2);
+        EXPECT_STREQ(keys[0], "toplabel");
+        EXPECT_EQ(std::string(r.text).rfind(vals[0], 0), 0u) << vals[0];
+        EXPECT_STREQ(keys[1], "fillcolor");
+    }
+}
+
+TEST(CNquote_string, AgreesWithTheSplitterOnShortMixedTexts)
+{
+    // every text of up to four characters from the ones that quote, nest or
+    // part words: the written form reads back to the text, or to the start
+    // of it that the warning names, and the word after it stays its own
+    const char alphabet[] = {'"', '\'', '(', ')', ' ', 'a', '#', '\\', ',', '\t'};
+    const int n = sizeof alphabet;
+    long whole = 0, cut = 0;
+    for (int len = 0; len <= 4; ++len) {
+        long count = 1;
+        for (int i = 0; i < len; ++i) count *= n;
+        for (long code = 0; code < count; ++code) {
+            std::string text;
+            for (long c = code, i = 0; i < len; ++i, c /= n) text += alphabet[c % n];
+            testing::internal::CaptureStderr();
+            const std::string written = CNquote_string(text.c_str());
+            const bool warned = !testing::internal::GetCapturedStderr().empty();
+            std::string line = "datafile toplabel=" + written + " fillcolor=3\n";
+            CNwordtable keys(CN_MAX_WORDS), vals(CN_MAX_WORDS);
+            ASSERT_TRUE(CNparse_line(line.data(), static_cast<int>(line.size()) + 1, keys, vals))
+                << text;
+            ASSERT_EQ(keys.count(), 2) << text << " as " << written;
+            EXPECT_STREQ(keys[1], "fillcolor") << text << " as " << written;
+            const std::string back = vals[0];
+            if (warned) {
+                EXPECT_LT(back.size(), text.size()) << text;
+                EXPECT_EQ(text.compare(0, back.size(), back), 0) << text << " as " << written;
+                ++cut;
+            } else {
+                EXPECT_EQ(back, text) << text << " as " << written;
+                ++whole;
+            }
+        }
+    }
+    // most texts read back whole
+    EXPECT_GT(whole, 20 * cut) << whole << " whole, " << cut << " cut";
 }
 
 TEST(CNquote_string_fit, CutsToTheLongestStartThatFits)
