@@ -80,19 +80,40 @@ bool one_word(char open, std::string_view text, char close)
     return step(close) && !inquote;
 }
 
-// The enclosing pair that reads text back whole, or 0 when there is none:
-// double quotes, or single ones when text holds a double quote and no
+// The closing character of a word that starts with c, when CNstrip_keyword
+// strips such a word; 0 when it leaves it alone.
+char closing_of(char c)
+{
+    return c == '"' || c == '\'' ? c : c == '(' ? ')' : 0;
+}
+
+// What the word holds between its enclosing pair: a label read from a pair
+// is stripped twice, once by the pair tables and once by the string
+// assignment, so a label that starts with a character the second strip
+// takes off is given a pair of its own for it.
+std::string inner_text(std::string_view text)
+{
+    const char close = text.empty() ? 0 : closing_of(text.front());
+    if (!close) return std::string(text);
+    std::string inner(1, text.front());
+    inner += text;
+    inner += close;
+    return inner;
+}
+
+// The enclosing pair that reads inner back whole, or 0 when there is none:
+// double quotes, or single ones when inner holds a double quote and no
 // single quote, as long as that reads back; else the other quotes; else
 // parentheses (inside them both quote characters are plain text).
-char enclosing(std::string_view text)
+char enclosing(std::string_view inner)
 {
-    const bool dquote = text.find('"') != std::string_view::npos;
-    const bool squote = text.find('\'') != std::string_view::npos;
+    const bool dquote = inner.find('"') != std::string_view::npos;
+    const bool squote = inner.find('\'') != std::string_view::npos;
     const char first = dquote && !squote ? '\'' : '"';
     const char second = first == '"' ? '\'' : '"';
-    if (one_word(first, text, first)) return first;
-    if (one_word(second, text, second)) return second;
-    if (one_word('(', text, ')')) return '(';
+    if (one_word(first, inner, first)) return first;
+    if (one_word(second, inner, second)) return second;
+    if (one_word('(', inner, ')')) return '(';
     return 0;
 }
 
@@ -102,7 +123,8 @@ std::string CNquote_string(const char *text)
 {
     if (!text) text = "";
     std::string_view kept(text);
-    char open = enclosing(kept);
+    std::string inner = inner_text(kept);
+    char open = enclosing(inner);
     if (!open) {
         // Mixed quotes and parentheses that no enclosing pair keeps in one
         // word (or a newline): the longest start that one keeps, lest the
@@ -111,32 +133,33 @@ std::string CNquote_string(const char *text)
         do {
             --keep;
             while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
-            open = enclosing(kept.substr(0, keep));
+            inner = inner_text(kept.substr(0, keep));
+            open = enclosing(inner);
         } while (!open);
         std::fprintf(stderr, "   warning : a label that no quoting reads back whole is cut to its first %zu characters\n",
                      keep);
-        kept = kept.substr(0, keep);
     }
-    const char close = open == '(' ? ')' : open;
     std::string out(1, open);
-    for (char c : kept) {
+    for (char c : inner) {
         // the comment cut and the word splitter both honour the backslash
         if (c == '#' || c == '\\') out += '\\';
         out += c;
     }
-    out += close;
+    out += closing_of(open);
     return out;
 }
 
 std::string CNquote_string_fit(const char *text, std::size_t lineroom, std::size_t wordroom)
 {
     if (!text) text = "";
-    // the quotes take two characters of both rooms
+    // the quotes take two characters of both rooms, and a pair of its own
+    // for a first character that stripping would take two more
     const std::size_t length = std::strlen(text);
-    std::size_t keep = 0, line = 2;
+    const std::size_t pairs = closing_of(text[0]) ? 4 : 2;
+    std::size_t keep = 0, line = pairs;
     while (keep < length) {
         const std::size_t need = (text[keep] == '#' || text[keep] == '\\') ? 2 : 1;
-        if (line + need > lineroom || keep + 3 > wordroom) break;
+        if (line + need > lineroom || keep + 1 + pairs > wordroom) break;
         line += need;
         ++keep;
     }

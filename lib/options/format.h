@@ -8,14 +8,16 @@
 void CNappend_printf(std::string &out, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));
 
-// text as a quoted option value or name that the tokenizer reads back
-// unchanged, also with further words after it on its line: a '#' or a
+// text as a quoted option value or name that reading gives back unchanged
+// (the splitter's word, stripped by the pair tables and again by the string
+// assignment), also with further words after it on its line: a '#' or a
 // backslash gets a backslash in front, and the quotes are double ones, or
 // single ones when text holds a double quote and no single quote (inside
-// quotes the other quote character is plain text). When those do not keep
-// the text in one word, the other quotes or parentheses enclose it; when
-// nothing does, text is cut to its longest start that one of them keeps,
-// with a warning on the standard error stream.
+// quotes the other quote character is plain text). Text that starts with a
+// quote or "(" gets a pair of its own inside, for the second strip. When
+// those quotes do not keep the text in one word, the other quotes or
+// parentheses enclose it; when nothing does, text is cut to its longest
+// start that one of them keeps, with a warning on the standard error stream.
 std::string CNquote_string(const char *text);
 
 // CNquote_string of text for a line that leaves the quoted text lineroom

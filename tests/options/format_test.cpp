@@ -10,7 +10,8 @@
 
 namespace {
 
-// The value the tokenizer gives for "toplabel=<written>" on an option line.
+// The label that reading "toplabel=<written>" on an option line gives: the
+// tokenizer's value, assigned as a string keyword.
 std::string read_back(const std::string &written)
 {
     std::string line = "datafile toplabel=" + written + "\n";
@@ -18,7 +19,9 @@ std::string read_back(const std::string &written)
     if (!CNparse_line(line.data(), static_cast<int>(line.size()) + 1, keys, vals) ||
         keys.count() != 1)
         return "<not one pair>";
-    return vals[0];
+    CNstring label;
+    CNassign_string_keyword(label, vals[0], keys[0], 0);
+    return label ? label.c_str() : "<null>";
 }
 
 TEST(CNquote_string, WritesWhatReadsBack)
@@ -31,23 +34,25 @@ TEST(CNquote_string, WritesWhatReadsBack)
     const Row rows[] = {
         {"plain words", "\"plain words\""},
         {"", "\"\""},
-        {"(x, y) [m]", "\"(x, y) [m]\""},
+        // a first quote or parenthesis gets a pair of its own, which the second
+        // strip of the string assignment takes off
+        {"(x, y) [m]", "\"((x, y) [m])\""},
         {"50# done", "\"50\\# done\""},
         {"#", "\"\\#\""},
         {"C:\\data\\", "\"C:\\\\data\\\\\""},
         {"a\\#b", "\"a\\\\\\#b\""},
         {"say \"hi\"", "'say \"hi\"'"},
-        {"\"", "'\"'"},
+        {"\"", "'\"\"\"'"},
         {"it's", "\"it's\""},
-        {"'quoted'", "\"'quoted'\""},
+        {"'quoted'", "\"''quoted''\""},
         {"it's \"x\"", "\"it's \"x\"\""},
         // both quote kinds and a blank after the inner quotes: neither
         // quote keeps this whole, parentheses do
         {"a \"b c\" it's", "(a \"b c\" it's)"},
-        {"(x) \"y z\" 'w'", "'(x) \"y z\" 'w''"},
+        {"(x) \"y z\" 'w'", "'((x) \"y z\" 'w')'"},
         // single quotes keep it whole only up to the end of a line, and a
         // word may follow it
-        {"'\"", "('\")"},
+        {"'\"", "(''\"')"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.text);
@@ -89,7 +94,9 @@ TEST(CNquote_string, WhatNoQuotingKeepsWholeIsCutWhereOneStillDoes)
         ASSERT_TRUE(CNparse_line(buf.data(), static_cast<int>(buf.size()) + 1, keys, vals));
         ASSERT_EQ(keys.count(), 2);
         EXPECT_STREQ(keys[0], "toplabel");
-        EXPECT_EQ(std::string(r.text).rfind(vals[0], 0), 0u) << vals[0];
+        CNstring label;
+        CNassign_string_keyword(label, vals[0], keys[0], 0);
+        EXPECT_EQ(std::string(r.text).rfind(label.c_str(), 0), 0u) << label.c_str();
         EXPECT_STREQ(keys[1], "fillcolor");
     }
 }
@@ -117,7 +124,9 @@ TEST(CNquote_string, AgreesWithTheSplitterOnShortMixedTexts)
                 << text;
             ASSERT_EQ(keys.count(), 2) << text << " as " << written;
             EXPECT_STREQ(keys[1], "fillcolor") << text << " as " << written;
-            const std::string back = vals[0];
+            CNstring label;
+            CNassign_string_keyword(label, vals[0], keys[0], 0);
+            const std::string back = label.c_str();
             if (warned) {
                 EXPECT_LT(back.size(), text.size()) << text;
                 EXPECT_EQ(text.compare(0, back.size(), back), 0) << text << " as " << written;
