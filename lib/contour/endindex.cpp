@@ -6,41 +6,38 @@
 #include <limits>
 #include <new>
 
-// The partners are found by filing every end, in array order, in a hash of
-// keys and asking it, before filing an end, for the ends filed so far that
-// match it; the test is symmetric, so each pair is met once, from its later
-// end. Keys are chosen per axis so that any end that can pass the test with
-// a point has the point's key or the key of the one neighbour cell on the
-// nearer side:
+// The partners are found tile by tile. The ends are sorted by count into
+// the tiles of a coarse grid over the level; an end whose reach (+-2e-30 in
+// x, +-2 r in y, r being the square root of the tolerance) crosses into
+// other tiles is copied into those as well, marked as a guest. The tile of a
+// coordinate is a monotone function of it, so the tile of any end that
+// matches an end holds that end too, as a resident or a guest. Each tile is
+// then searched on its own, in the cache, with a small hash of keys chosen
+// per axis so that any end that can pass the test with a point has the
+// point's key or the key of the one neighbour cell on the nearer side:
 // - x: doubles at least 2^-40 in magnitude that differ are more than 1e-28
 //   apart, so there only an equal x passes the x test and the key is the
 //   value's bits; smaller x (0.0, -0.0 and tiny values alike) fall into cells
 //   of 2^-96, far wider than 1e-30.
-// - y: two coinciding points are less than 1.5 r apart in y, r being the
-//   square root of the tolerance; cells are a power of two above 16 r. Where
-//   y is too large for such cells its neighbours are farther apart than r,
-//   and the key is the value's bits again. Under an infinite tolerance y
-//   plays no part.
+// - y: two coinciding points are less than 1.5 r apart in y; cells are a
+//   power of two above 256 r. Where y is too large for such cells its
+//   neighbours are farther apart than r, and the key is the value's bits
+//   again. Under an infinite tolerance y plays no part.
 // Ends whose x (or, under a finite tolerance, y) is not finite never pass
-// the test and are not filed.
+// the test and are not filed. A pair of ends is taken in the tile where the
+// later of the two (by number) is a resident, so each pair is met once.
 //
-// The hash is a set of open-addressing tables with linear probing, one per
-// tile of a coarse grid over the ends: a query visits the tiles that the x
-// interval of +-2e-30 and the y interval of +-2 r round the point touch. The
-// tile of a coordinate is a monotone function of it, so those tiles hold
-// every end that can match. A slot holds the end's number and 24 bits of the
-// key's hash.
-//
-// A link holds no partner (0), one partner end j ((j + 1) * 2), or the first
-// of a chain of nodes (node number + 1) * 2 + 1.
 
 namespace {
 
 constexpr double exact_x = 0x1p-40;
 // x cells are 2^-96 wide
 constexpr double x_scale = 0x1p96;
-// the nearer neighbour cell is probed only this close to a cell edge
-constexpr double edge = 0.125;
+// The nearer neighbour cell is probed only this close to a cell edge. A
+// point that passes the x test lies within 0.08 x cells, one that coincides
+// within 1.5 r < 0.006 y cells (wide y cells spare most probes).
+constexpr double x_edge = 0.125;
+constexpr double y_edge = 1.0 / 128;
 // cell numbers are moved below the bit patterns of the values that are
 // filed by themselves, so the two kinds of key never meet
 constexpr std::int64_t x_cell_base = std::int64_t{1} << 58;
@@ -49,8 +46,10 @@ constexpr std::int64_t y_cell_base = std::int64_t{1} << 54;
 constexpr double x_reach = 2e-30;
 // ends per tile, on average
 constexpr std::size_t per_tile = 32;
-constexpr int fp_bits = 24;
-constexpr std::uint64_t fp_mask = (std::uint64_t{1} << fp_bits) - 1;
+// and at most this many tiles (8 MiB of tile offsets)
+constexpr std::size_t max_tiles = std::size_t{1} << 20;
+// end and node numbers in a link, times two plus a mark, fit 32 bits
+constexpr std::size_t max_links = std::size_t{1} << 30;
 
 struct Cells {
     std::uint64_t v[2];
@@ -70,7 +69,7 @@ std::uint64_t key_hash(std::uint64_t xk, std::uint64_t yk)
 
 // The cell of q, a coordinate scaled exactly by a power of two with
 // |q| < 2^58, and on lookups near one of its edges the neighbour across it.
-void cells_of(double q, std::int64_t base, bool lookup, Cells &c)
+void cells_of(double q, std::int64_t base, double edge, bool lookup, Cells &c)
 {
     std::int64_t cell = static_cast<std::int64_t>(q);   // toward zero
     if (static_cast<double>(cell) > q) --cell;          // so: floor
@@ -90,7 +89,7 @@ bool x_cells(double x, bool lookup, Cells &c)
         c.n = 1;
         return true;
     }
-    cells_of(x * x_scale, x_cell_base, lookup, c);
+    cells_of(x * x_scale, x_cell_base, x_edge, lookup, c);
     return true;
 }
 
@@ -109,7 +108,7 @@ bool y_cells(double y, bool lookup, bool all_y, double yscale, Cells &c)
         c.n = 1;
         return true;
     }
-    cells_of(q, y_cell_base, lookup, c);
+    cells_of(q, y_cell_base, y_edge, lookup, c);
     return true;
 }
 
@@ -123,13 +122,30 @@ double tile_scale(double lo, double hi, int n)
     return std::isfinite(s) ? s : 0;
 }
 
-// The tile of v along one axis; monotone in v.
-int tile_along(double v, double v0, double s, int n)
+// The position of v in tiles along one axis: t = (v / 2 - v0) s, with a
+// relative error of at most 2.02 epsilon (three rounded steps, the first
+// exact).
+double tile_pos(double v, double v0, double s)
 {
-    const double t = (v * 0.5 - v0) * s;
-    if (!(t > 0)) return 0;
-    if (t >= n - 1) return n - 1;
-    return static_cast<int>(t);
+    return s == 0 ? 0 : (v * 0.5 - v0) * s;
+}
+
+// The tile of a position among n; monotone in it.
+int tile_at(double t, int n)
+{
+    double c = t > 0 ? t : 0.0;     // also for NaN
+    const double last = n - 1;
+    c = c < last ? c : last;
+    return static_cast<int>(c);
+}
+
+// At most n tiles over [lo, hi], and not narrower than four reaches, so
+// that an end reaches into one neighbour tile at most.
+int tiles_along(double lo, double hi, double reach, int n)
+{
+    const double fit = (hi * 0.5 - lo * 0.5) / (2 * reach);
+    if (!(fit >= 2)) return 1;      // also NaN
+    return fit < n ? static_cast<int>(fit) : n;
 }
 
 } // namespace
@@ -139,166 +155,194 @@ bool CNend_index::filed(const CNpiece_end &e) const
     return std::isfinite(e.x) && (all_y_ || std::isfinite(e.y));
 }
 
-std::size_t CNend_index::tile_of(double x, double y) const
+// Two points within the reach of each other lie less than reach_t + 4.5e-16
+// |t| apart in tile positions (reach_t the reach in positions, the rest the
+// rounding of both positions); twice that bound also covers the rounding of
+// the bounds themselves. Tiles of the bounds taken so bracket the tile of
+// every end in reach.
+CNend_index::Reach CNend_index::reach(const CNpiece_end &e) const
 {
-    const int tx = tile_along(x, x0_, sx_, ntx_);
-    const int ty = all_y_ ? 0 : tile_along(y, y0_, sy_, nty_);
-    return static_cast<std::size_t>(tx) * static_cast<std::size_t>(nty_) +
-           static_cast<std::size_t>(ty);
+    Reach r;
+    const double tx = tile_pos(e.x, x0_, sx_);
+    const double mx = 2 * (xreach_t_ + 4.5e-16 * std::fabs(tx));
+    const int hx = tile_at(tx, ntx_);
+    r.txl = tile_at(tx - mx, ntx_);
+    r.txh = tile_at(tx + mx, ntx_);
+    int hy = 0;
+    r.tyl = r.tyh = 0;
+    if (!all_y_) {
+        const double ty = tile_pos(e.y, y0_, sy_);
+        const double my = 2 * (yreach_t_ + 4.5e-16 * std::fabs(ty));
+        hy = tile_at(ty, nty_);
+        r.tyl = tile_at(ty - my, nty_);
+        r.tyh = tile_at(ty + my, nty_);
+    }
+    r.home = static_cast<std::size_t>(hx) * static_cast<std::size_t>(nty_) +
+             static_cast<std::size_t>(hy);
+    return r;
 }
 
 void CNend_index::add_partner(std::size_t k, std::size_t j)
 {
-    std::uint64_t &l = (*pieces_)[k >> 1].link[k & 1];
+    std::uint32_t &l = link_[k];
     if (l == 0) {
-        l = (static_cast<std::uint64_t>(j) + 1) << 1;
+        l = static_cast<std::uint32_t>((j + 1) << 1);
         return;
     }
     if (!(l & 1)) {
         // a second partner: the first moves into a chain
         nodes_.push_back({(l >> 1) - 1, 0});
-        l = (static_cast<std::uint64_t>(nodes_.size()) << 1) | 1;
+        l = static_cast<std::uint32_t>((nodes_.size() << 1) | 1);
     }
     nodes_.push_back({j, l >> 1});
-    l = (static_cast<std::uint64_t>(nodes_.size()) << 1) | 1;
+    if (nodes_.size() >= max_links) throw std::bad_alloc();
+    l = static_cast<std::uint32_t>((nodes_.size() << 1) | 1);
 }
 
-void CNend_index::build(std::vector<CNpiece> &pieces, double delta)
+void CNend_index::begin(double delta, double xlo, double xhi, double ylo, double yhi,
+                        std::size_t expected)
 {
-    pieces_ = &pieces;
     delta_ = delta;
-    // an end's number has to fit a slot beside the fingerprint
-    if (pieces.size() >= (std::size_t{1} << (62 - fp_bits))) throw std::bad_alloc();
-    taken_.assign(pieces.size(), 0);
+    pieces_.clear();
+    homes_.clear();
     nodes_.clear();
     const double tol = CNjoin_tolerance(delta);
     all_y_ = std::isinf(tol);
     if (!all_y_) {
         const double r = std::sqrt(tol);
         // r lies in [1e-25, 2^512], so the scale is a normal double
-        yscale_ = std::ldexp(1.0, -(std::ilogb(r) + 5));
+        yscale_ = std::ldexp(1.0, -(std::ilogb(r) + 9));
         yreach_ = 2 * r;
     }
-
-    const std::size_t nends = 2 * pieces.size();
-    auto end_at = [&](std::size_t k) -> const CNpiece_end & {
-        return (k & 1) ? pieces[k >> 1].pt2 : pieces[k >> 1].pt1;
-    };
-
-    // the tiles cover the ends that can match at all
-    const double inf = std::numeric_limits<double>::infinity();
-    double xlo = inf, xhi = -inf, ylo = inf, yhi = -inf;
-    std::size_t nfiled = 0;
-    for (CNpiece &P : pieces) {
-        P.link[0] = P.link[1] = 0;
-        for (const CNpiece_end *e : {&P.pt1, &P.pt2}) {
-            if (!filed(*e)) continue;
-            ++nfiled;
-            xlo = std::min(xlo, e->x);
-            xhi = std::max(xhi, e->x);
-            if (!all_y_) {
-                ylo = std::min(ylo, e->y);
-                yhi = std::max(yhi, e->y);
-            }
-        }
-    }
-    const std::size_t ntiles = std::max<std::size_t>(1, nfiled / per_tile);
+    const std::size_t ntiles = std::clamp<std::size_t>(expected / per_tile, 1, max_tiles);
     if (all_y_) {
-        ntx_ = static_cast<int>(std::min<std::size_t>(ntiles, std::size_t{1} << 22));
+        ntx_ = tiles_along(xlo, xhi, x_reach, static_cast<int>(ntiles));
         nty_ = 1;
     } else {
-        ntx_ = nty_ = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(ntiles))), 1, 4096);
+        const int side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(ntiles))));
+        ntx_ = tiles_along(xlo, xhi, x_reach, side);
+        nty_ = tiles_along(ylo, yhi, yreach_, side);
     }
-    x0_ = y0_ = sx_ = sy_ = 0;
-    if (nfiled) {
-        x0_ = xlo * 0.5;
-        sx_ = tile_scale(xlo, xhi, ntx_);
-        if (!all_y_) {
-            y0_ = ylo * 0.5;
-            sy_ = tile_scale(ylo, yhi, nty_);
-        }
-    }
+    x0_ = xlo * 0.5;
+    sx_ = tile_scale(xlo, xhi, ntx_);
+    y0_ = ylo * 0.5;
+    sy_ = all_y_ ? 0 : tile_scale(ylo, yhi, nty_);
+    // the reaches in tile positions, rounded up
+    xreach_t_ = x_reach * 0.5 * sx_ * (1 + 1e-9);
+    yreach_t_ = all_y_ ? 0 : yreach_ * 0.5 * sy_ * (1 + 1e-9);
+    start_.assign(static_cast<std::size_t>(ntx_) * static_cast<std::size_t>(nty_) + 1, 0);
+}
 
-    // each tile's table: a power of two at least twice its count
-    const std::size_t tiles = static_cast<std::size_t>(ntx_) * static_cast<std::size_t>(nty_);
-    start_.assign(tiles + 1, 0);
-    for (std::size_t k = 0; k < nends; ++k) {
-        const CNpiece_end &e = end_at(k);
-        if (filed(e)) ++start_[tile_of(e.x, e.y) + 1];
+void CNend_index::count(const CNpiece_end &e)
+{
+    if (!filed(e)) {
+        homes_.push_back(unfiled);
+        return;
     }
-    for (std::size_t t = 1; t <= tiles; ++t) {
-        const std::uint64_t n = start_[t];
-        start_[t] = start_[t - 1] + (n ? std::bit_ceil(2 * n) : 0);
+    const Reach r = reach(e);
+    const bool guest = r.txl != r.txh || r.tyl != r.tyh;
+    if (!guest) {
+        ++start_[r.home + 1];
+    } else {
+        for (int tx = r.txl; tx <= r.txh; ++tx)
+            for (int ty = r.tyl; ty <= r.tyh; ++ty)
+                ++start_[static_cast<std::size_t>(tx) * static_cast<std::size_t>(nty_) +
+                         static_cast<std::size_t>(ty) + 1];
     }
-    // Each table is cleared just before its first use rather than all at
-    // once: the ends come tile by tile, so a table is still in the cache
-    // when it is filled.
-    slots_.resize(start_[tiles]);
-    std::uint64_t cleared = 0;
-    auto ready = [&](std::size_t tile) {
-        const std::uint64_t end = start_[tile + 1];
-        if (end > cleared) {
-            std::memset(&slots_[cleared], 0, (end - cleared) * sizeof(std::uint64_t));
-            cleared = end;
-        }
-    };
+    homes_.push_back(static_cast<std::uint32_t>(r.home) | (guest ? reaching : 0));
+}
 
-    for (std::size_t k = 0; k < nends; ++k) {
-        const CNpiece_end &e = end_at(k);
-        Cells xc, yc;
-        if (!filed(e) || !x_cells(e.x, true, xc) || !y_cells(e.y, true, all_y_, yscale_, yc))
+void CNend_index::add(const CNpiece_end &pt1, const CNpiece_end &pt2)
+{
+    pieces_.push_back({pt1, pt2});
+    count(pt1);
+    count(pt2);
+}
+
+void CNend_index::finish()
+{
+    // an end's number has to fit a link
+    if (2 * pieces_.size() >= max_links) throw std::bad_alloc();
+    taken_.assign(pieces_.size(), 0);
+    link_.assign(2 * pieces_.size(), 0);
+    const std::size_t tiles = start_.size() - 1;
+    for (std::size_t t = 1; t <= tiles; ++t) start_[t] += start_[t - 1];
+
+    // the ends into their tiles, in the order of their numbers
+    records_.resize(start_[tiles]);
+    fill_.assign(start_.begin(), start_.end() - 1);
+    for (std::size_t k = 0; k < 2 * pieces_.size(); ++k) {
+        const std::uint32_t home = homes_[k];
+        if (home == unfiled) continue;
+        const CNpiece_end &e = (k & 1) ? pieces_[k >> 1].pt2 : pieces_[k >> 1].pt1;
+        if (!(home & reaching)) {
+            records_[fill_[home]++] = static_cast<std::uint64_t>(k) << 1;
             continue;
+        }
+        const Reach r = reach(e);
+        for (int tx = r.txl; tx <= r.txh; ++tx)
+            for (int ty = r.tyl; ty <= r.tyh; ++ty) {
+                const std::size_t t = static_cast<std::size_t>(tx) * static_cast<std::size_t>(nty_) +
+                                      static_cast<std::size_t>(ty);
+                records_[fill_[t]++] = (static_cast<std::uint64_t>(k) << 1) | (t != r.home);
+            }
+    }
+    for (std::size_t t = 0; t < tiles; ++t) search_tile(start_[t], start_[t + 1]);
+}
+
+void CNend_index::search_tile(std::size_t first, std::size_t last)
+{
+    const std::size_t n = last - first;
+    if (n < 2) return;
+    // record numbers within a tile are kept in 32 bits
+    if (n >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    const std::size_t size = std::bit_ceil(2 * n);
+    const std::size_t mask = size - 1;
+    table_.assign(size, 0);
+    hashes_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t ref = records_[first + i];
+        const CNpiece_end &e = end(static_cast<std::size_t>(ref >> 1));
+        Cells xc{}, yc{};
+        x_cells(e.x, true, xc);
+        y_cells(e.y, true, all_y_, yscale_, yc);
         std::uint64_t h[4];
         int nh = 0;
-        for (int i = 0; i < xc.n; ++i)
-            for (int j = 0; j < yc.n; ++j) h[nh++] = key_hash(xc.v[i], yc.v[j]);
+        for (int a = 0; a < xc.n; ++a)
+            for (int b = 0; b < yc.n; ++b) h[nh++] = key_hash(xc.v[a], yc.v[b]);
 
-        // The ends filed before that match this one. The probe run of the
-        // own key in the own tile ends at the slot this end is filed in.
-        const std::size_t own_tile = tile_of(e.x, e.y);
-        std::uint64_t free_slot = 0;
-        const int txl = tile_along(e.x - x_reach, x0_, sx_, ntx_);
-        const int txh = tile_along(e.x + x_reach, x0_, sx_, ntx_);
-        int tyl = 0, tyh = 0;
-        if (!all_y_) {
-            tyl = tile_along(e.y - yreach_, y0_, sy_, nty_);
-            tyh = tile_along(e.y + yreach_, y0_, sy_, nty_);
-        }
-        for (int tx = txl; tx <= txh; ++tx)
-            for (int ty = tyl; ty <= tyh; ++ty) {
-                const std::size_t tile = static_cast<std::size_t>(tx) * static_cast<std::size_t>(nty_) +
-                                         static_cast<std::size_t>(ty);
-                const std::uint64_t base = start_[tile];
-                const std::uint64_t size = start_[tile + 1] - base;
-                if (!size) continue;
-                ready(tile);
-                const std::uint64_t mask = size - 1;
-                for (int q = 0; q < nh; ++q) {
-                    const std::uint64_t fp = h[q] >> (64 - fp_bits);
-                    std::uint64_t i = h[q] & mask;
-                    for (; slots_[base + i]; i = (i + 1) & mask) {
-                        const std::uint64_t s = slots_[base + i];
-                        if ((s & fp_mask) != fp) continue;
-                        const std::size_t j = static_cast<std::size_t>((s >> fp_bits) - 1);
-                        // the other end of its own piece is never asked for
-                        if ((j >> 1) == (k >> 1)) continue;
-                        if (CNend_matches(end_at(j), e, delta)) {
-                            add_partner(k, j);
-                            add_partner(j, k);
-                        }
-                    }
-                    if (q == 0 && tile == own_tile) free_slot = base + i;
-                }
+        // the ends before it in this tile that match it; the probe run of
+        // its own key ends at the slot it is filed in
+        std::size_t free_slot = 0;
+        for (int q = 0; q < nh; ++q) {
+            std::size_t s = h[q] & mask;
+            for (; table_[s]; s = (s + 1) & mask) {
+                const std::size_t j = table_[s] - 1;
+                if (hashes_[j] == h[q]) meet(ref, e, records_[first + j]);
             }
-        // the own tile lies within the tiles probed (the tile of a
-        // coordinate is monotone), so free_slot was set
-        slots_[free_slot] = ((static_cast<std::uint64_t>(k) + 1) << fp_bits) | (h[0] >> (64 - fp_bits));
+            if (q == 0) free_slot = s;
+        }
+        hashes_[i] = h[0];
+        table_[free_slot] = static_cast<std::uint32_t>(i + 1);
+    }
+}
+
+void CNend_index::meet(std::uint64_t later, const CNpiece_end &pt, std::uint64_t earlier)
+{
+    const std::size_t a = static_cast<std::size_t>(later >> 1);
+    const std::size_t b = static_cast<std::size_t>(earlier >> 1);
+    // the other end of its own piece is never asked for, and a pair counts
+    // in the tile where its later end is resident
+    if ((a >> 1) == (b >> 1) || (later & 1)) return;
+    if (CNend_matches(pt, end(b), delta_)) {
+        add_partner(a, b);
+        add_partner(b, a);
     }
 }
 
 std::size_t CNend_index::find(std::size_t k) const
 {
-    const std::uint64_t l = (*pieces_)[k >> 1].link[k & 1];
+    const std::uint32_t l = link_[k];
     if (l == 0) return none;
     if (!(l & 1)) {
         const std::size_t piece = static_cast<std::size_t>(((l >> 1) - 1) >> 1);

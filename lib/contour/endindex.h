@@ -6,18 +6,54 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+#include <sys/mman.h>
+
+// An allocator for the large arrays of the tracing: blocks of 2 MiB and
+// more are offered to the system for huge pages, which spares the scattered
+// reads of the join most of their TLB misses (only advice: without huge
+// pages the memory works the same).
+template <class T>
+struct CNhuge_allocator {
+    using value_type = T;
+    static constexpr std::size_t huge_page = 2 * 1024 * 1024;
+
+    CNhuge_allocator() = default;
+    template <class U>
+    CNhuge_allocator(const CNhuge_allocator<U> &) noexcept {}
+
+    T *allocate(std::size_t n)
+    {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T) / 2) throw std::bad_alloc();
+        const std::size_t bytes = n * sizeof(T);
+        const std::size_t align = bytes >= huge_page ? huge_page : (alignof(T) > 64 ? alignof(T) : 64);
+        void *p = std::aligned_alloc(align, (bytes + align - 1) / align * align);
+        if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        if (bytes >= huge_page) madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+        return static_cast<T *>(p);
+    }
+    void deallocate(T *p, std::size_t) noexcept { std::free(p); }
+
+    template <class U>
+    bool operator==(const CNhuge_allocator<U> &) const noexcept { return true; }
+};
+
+template <class T>
+using CNhuge_vector = std::vector<T, CNhuge_allocator<T>>;
 
 // A cut point of a cell edge.
 struct CNpiece_end {
     double x, y, z;
 };
 
-// A piece of contour line from pt1 to pt2; the index keeps the partners of
-// both ends beside them, so that one cache line holds all the join reads.
-struct alignas(64) CNpiece {
+// A piece of contour line from pt1 to pt2.
+struct CNpiece {
     CNpiece_end pt1, pt2;
-    std::uint64_t link[2];
 };
 
 // The squared distance up to which two points coincide for a tolerance
@@ -46,47 +82,100 @@ inline bool CNend_matches(const CNpiece_end &end, const CNpiece_end &pt, double 
            CNlong_distance(end.x, end.y, end.z, pt.x, pt.y, pt.z, delta) == 0;
 }
 
-// The partners of every end of a piece array: the ends of other pieces that
-// pass CNend_matches with it. End k is pt1 (k even) or pt2 (k odd) of piece
-// k / 2. find answers exactly as a walk of the pieces in array order would
-// for the point of end k, provided the piece of end k is already taken (the
-// join only ever asks so).
+// The pieces of one level and the partners of their ends: the ends of
+// other pieces that pass CNend_matches with them. End k is pt1 (k even) or
+// pt2 (k odd) of piece k / 2. find answers exactly as a walk of the pieces
+// in order would for the point of end k, provided the piece of end k is
+// already taken (the join only ever asks so).
+//
+// A level goes begin, add for every piece, finish; the memory of one level
+// is reused by the next.
 class CNend_index {
 public:
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
-    // Finds the partners of all ends (the links of the pieces), reusing the
-    // memory of an earlier build; throws std::bad_alloc when memory is short.
-    void build(std::vector<CNpiece> &pieces, double delta);
+    // Starts a level with the tolerance length delta. The ends are filed in
+    // tiles over the frame [xlo, xhi] x [ylo, yhi] sized for about expected
+    // ends: any frame, even a NaN one, gives the same partners; one near
+    // the bounds of the ends files them fastest.
+    void begin(double delta, double xlo, double xhi, double ylo, double yhi,
+               std::size_t expected);
+    // Appends a piece; throws std::bad_alloc when memory is short.
+    void add(const CNpiece_end &pt1, const CNpiece_end &pt2);
+    // Finds the partners of all ends; throws std::bad_alloc when memory is
+    // short.
+    void finish();
 
+    const CNhuge_vector<CNpiece> &pieces() const { return pieces_; }
     // The first piece not taken with an end matching end k, or none.
     std::size_t find(std::size_t k) const;
+    // The one partner of end k, or none when it has none or several; the
+    // join guesses its way ahead with it.
+    std::size_t only_partner(std::size_t k) const
+    {
+        const std::uint32_t l = link_[k];
+        return (l && !(l & 1)) ? (l >> 1) - 1 : none;
+    }
+    // Asks the memory system for the piece of end k, while the join is busy
+    // elsewhere.
+    void prefetch(std::size_t k) const
+    {
+        const char *p = reinterpret_cast<const char *>(&pieces_[k >> 1]);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + sizeof(CNpiece) - 1);
+    }
     // Marks a piece as used up; find passes over it from now on.
     void take(std::size_t piece) { taken_[piece] = 1; }
     bool taken(std::size_t piece) const { return taken_[piece] != 0; }
 
 private:
-    bool filed(const CNpiece_end &e) const;
-    std::size_t tile_of(double x, double y) const;
-    void add_partner(std::size_t k, std::size_t j);
-
-    std::vector<CNpiece> *pieces_ = nullptr;
-    double delta_ = 0;
-    std::vector<std::uint8_t> taken_;
-    bool all_y_ = false;    // infinite tolerance: y plays no part
-    double yscale_ = 1;     // y cells are 1 / yscale_ wide, a power of two
-    double yreach_ = 0;     // beyond every coinciding y
-    // tiles: a coarse grid over the ends, each with its own small hash
-    // table, so that filing the ends in array order stays in a few cache
-    // lines at a time
-    int ntx_ = 1, nty_ = 1;
-    double x0_ = 0, sx_ = 0, y0_ = 0, sy_ = 0;
-    std::vector<std::uint64_t> start_;      // slot offset of each tile's table
-    std::vector<std::uint64_t> slots_;
-    // ends with more than one partner: chains of (end, next) nodes
+    // The tiles an end reaches, and its own.
+    struct Reach {
+        std::size_t home;
+        int txl, txh, tyl, tyh;
+    };
     struct Node {
         std::uint64_t end;
         std::uint64_t next;
     };
+
+    bool filed(const CNpiece_end &e) const;
+    Reach reach(const CNpiece_end &e) const;
+    void count(const CNpiece_end &e);
+    void search_tile(std::size_t first, std::size_t last);
+    void meet(std::uint64_t later, const CNpiece_end &pt, std::uint64_t earlier);
+    const CNpiece_end &end(std::size_t k) const
+    {
+        return (k & 1) ? pieces_[k >> 1].pt2 : pieces_[k >> 1].pt1;
+    }
+    void add_partner(std::size_t k, std::size_t j);
+
+    CNhuge_vector<CNpiece> pieces_;
+    // per end: no partner (0), one partner end j ((j + 1) * 2), or the first
+    // of a chain of nodes ((node number + 1) * 2 + 1); 32 bits keep the
+    // array small enough to stay in the cache while the join runs
+    CNhuge_vector<std::uint32_t> link_;
+    double delta_ = 0;
+    CNhuge_vector<std::uint8_t> taken_;
+    bool all_y_ = false;    // infinite tolerance: y plays no part
+    double yscale_ = 1;     // y cells are 1 / yscale_ wide, a power of two
+    double yreach_ = 0;     // beyond every coinciding y
+    // tiles: a coarse grid over the ends, searched one at a time
+    int ntx_ = 1, nty_ = 1;
+    double x0_ = 0, sx_ = 0, y0_ = 0, sy_ = 0;
+    double xreach_t_ = 0, yreach_t_ = 0;
+    std::vector<std::uint64_t> start_;      // first record of each tile
+    // the home tile of each end, marked when its reach crosses into others
+    static constexpr std::uint32_t reaching = std::uint32_t{1} << 31;
+    static constexpr std::uint32_t unfiled = ~std::uint32_t{0};
+    CNhuge_vector<std::uint32_t> homes_;
+    std::vector<std::uint64_t> fill_;
+    // the ends of each tile: the end's number times two, plus 1 for a guest
+    // (an end resident in a neighbour tile whose reach comes in)
+    CNhuge_vector<std::uint64_t> records_;
+    // the hash of the tile being searched: record numbers and their keys
+    std::vector<std::uint32_t> table_;
+    std::vector<std::uint64_t> hashes_;
+    // ends with more than one partner: chains of (end, next) nodes
     std::vector<Node> nodes_;
 };

@@ -48,31 +48,12 @@ int line_type(int linetypes, int levelid)
     }
 }
 
-// Cuts the edge from a to b (their z holding the corner values) at the level.
-// Both interpolations start from the end nearer the level, so the two cells
-// that share this edge, which walk it in opposite directions, compute the same
-// point to the last bit; the join relies on it.
-int plane_intsct_line(double z, const CNpiece_end *a, const CNpiece_end *b, CNpiece_end *p,
-                      int logx, int logy, int logz)
+// The cut of plane_intsct_line along logarithmic axes (the edge is known
+// to be cut); kept out of line so that the linear cut stays small.
+[[gnu::noinline]] void log_intsct(double z, const CNpiece_end *a, const CNpiece_end *b,
+                                  CNpiece_end *p, int logx, int logy, int logz)
 {
     const double ta = a->z, tb = b->z;
-    if ((ta > z && tb > z) || (ta < z && tb < z) || std::fabs(ta - tb) < small_value)
-        return 0;
-
-    if (!logx && !logy && !logz) {
-        const double s = (z - ta) / (tb - ta);
-        if (s < 0.5) {
-            p->x = a->x + s * (b->x - a->x);
-            p->y = a->y + s * (b->y - a->y);
-        } else {
-            const double s2 = (z - tb) / (ta - tb);
-            p->x = b->x + s2 * (a->x - b->x);
-            p->y = b->y + s2 * (a->y - b->y);
-        }
-        p->z = z;
-        return 1;
-    }
-
     // An axis whose two ends differ in sign (or touch 0) stays linear.
     const int mx = logx ? CNlogmode2(a->x, b->x) : 0;
     const int my = logy ? CNlogmode2(a->y, b->y) : 0;
@@ -100,6 +81,40 @@ int plane_intsct_line(double z, const CNpiece_end *a, const CNpiece_end *b, CNpi
         p->y = CNinvlogabs(yb + s2 * (ya - yb), CNsign(b->y), my);
     }
     p->z = z;
+}
+
+// Cuts the edge from a to b (their z holding the corner values) at the level.
+// Both interpolations start from the end nearer the level, so the two cells
+// that share this edge, which walk it in opposite directions, compute the same
+// point to the last bit; the join relies on it.
+int plane_intsct_line(double z, const CNpiece_end *a, const CNpiece_end *b, CNpiece_end *p,
+                      int logx, int logy, int logz)
+{
+    const double ta = a->z, tb = b->z;
+    if ((ta > z && tb > z) || (ta < z && tb < z) || std::fabs(ta - tb) < small_value)
+        return 0;
+
+    if (!logx && !logy && !logz) {
+        // Whether s = (z - ta) / (tb - ta) is below 0.5 is told without
+        // dividing: for doubles with |d1| < |d2| / 2 the quotient stays at
+        // least 2^-54 below 0.5, so it never rounds up to 0.5, and otherwise
+        // it is 0.5 or more (NaN and infinite values take the second branch,
+        // as a NaN quotient would). The cuts taken from b so need one
+        // division only.
+        const double d1 = z - ta, d2 = tb - ta;
+        if (std::fabs(d1) < 0.5 * std::fabs(d2)) {
+            const double s = d1 / d2;
+            p->x = a->x + s * (b->x - a->x);
+            p->y = a->y + s * (b->y - a->y);
+        } else {
+            const double s2 = (z - tb) / (ta - tb);
+            p->x = b->x + s2 * (a->x - b->x);
+            p->y = b->y + s2 * (a->y - b->y);
+        }
+        p->z = z;
+        return 1;
+    }
+    log_intsct(z, a, b, p, logx, logy, logz);
     return 1;
 }
 
@@ -306,6 +321,9 @@ public:
         return longline(p1, end, delta_) ? p1 : end_of(L->pt2);
     }
     static const CNpiece_end &point(const End &end) { return end; }
+    static void start_chain(const End &) {}
+    static void stepped(const End &) {}
+    static void prefetch_from(const End &) {}
     void take(CNline *L) { CNdelete_line(head_, tail_, L); }
 
 private:
@@ -324,8 +342,8 @@ public:
         std::size_t k;
     };
 
-    IndexJoin(const std::vector<CNpiece> &pieces, CNend_index &index, double delta)
-        : pieces_(pieces), index_(index), delta_(delta)
+    IndexJoin(CNend_index &index, double delta)
+        : pieces_(index.pieces()), index_(index), delta_(delta)
     {
     }
     const CNpiece *first()
@@ -350,16 +368,65 @@ public:
     static const CNpiece_end &point(const End &end) { return end.pt; }
     void take(const CNpiece *P) { index_.take(number(P)); }
 
+    // The pieces a curve grows by are scattered in memory, and each step
+    // waits for the next. So a guess runs some steps ahead of the curve and
+    // asks for their pieces early: it enters a piece through the one partner
+    // of an end and leaves it through the other end, and starts again from
+    // the curve's end whenever the curve went elsewhere.
+    void start_chain(const End &end)
+    {
+        ahead_n_ = ahead_first_ = 0;
+        cursor_ = end.k;
+        guess_ahead();
+    }
+    void stepped(const End &end)
+    {
+        if (ahead_n_ && ahead_[ahead_first_] == end.k) {
+            ahead_first_ = (ahead_first_ + 1) % depth;
+            --ahead_n_;
+            guess_ahead();
+        } else {
+            start_chain(end);
+        }
+    }
+    // asks for the piece that most likely continues at end
+    void prefetch_from(const End &end) const
+    {
+        const std::size_t j = index_.only_partner(end.k);
+        if (j != CNend_index::none) index_.prefetch(j);
+    }
+
 private:
+    static constexpr int depth = 8;
+
+    void guess_ahead()
+    {
+        while (ahead_n_ < depth && cursor_ != CNend_index::none) {
+            const std::size_t j = index_.only_partner(cursor_);
+            if (j == CNend_index::none) {
+                cursor_ = CNend_index::none;
+                break;
+            }
+            index_.prefetch(j);
+            cursor_ = j ^ 1;
+            ahead_[(ahead_first_ + ahead_n_) % depth] = cursor_;
+            ++ahead_n_;
+        }
+    }
+
     std::size_t number(const CNpiece *P) const
     {
         return static_cast<std::size_t>(P - pieces_.data());
     }
 
-    const std::vector<CNpiece> &pieces_;
+    const CNhuge_vector<CNpiece> &pieces_;
     CNend_index &index_;
     double delta_;
     std::size_t next_ = 0;      // no piece before it is left
+    // the guessed ends after the next steps, a ring, and where the guess is
+    std::size_t ahead_[depth] = {};
+    int ahead_first_ = 0, ahead_n_ = 0;
+    std::size_t cursor_ = CNend_index::none;
 };
 
 // Grows the curve at its tail from end with the pieces that continue it
@@ -367,8 +434,10 @@ private:
 template <class Join>
 void add_to_tailplot(Join &join, typename Join::End &end, CNcurve *C)
 {
+    join.start_chain(end);
     while (auto found = join.find(end)) {
         end = join.next_end(found, end);
+        join.stepped(end);
         insert_tailpoint(C->pointhead, C->pointtail, Join::point(end), 0);
         join.take(found);
     }
@@ -377,8 +446,10 @@ void add_to_tailplot(Join &join, typename Join::End &end, CNcurve *C)
 template <class Join>
 void add_to_headplot(Join &join, typename Join::End &end, CNcurve *C)
 {
+    join.start_chain(end);
     while (auto found = join.find(end)) {
         end = join.next_end(found, end);
+        join.stepped(end);
         insert_headpoint(C->pointhead, C->pointtail, Join::point(end), 0);
         join.take(found);
     }
@@ -410,6 +481,9 @@ void sort_lines(Join &join, CNcurve *&curvehead, CNcurve *&curvetail, const Curv
         insert_tailpoint(C->pointhead, C->pointtail, Join::point(headend), 0);
         insert_tailpoint(C->pointhead, C->pointtail, Join::point(tailend), 0);
         join.take(first);
+        // the head is grown after the tail: its first piece can be on its
+        // way from memory meanwhile
+        join.prefetch_from(headend);
         add_to_tailplot(join, tailend, C);
         add_to_headplot(join, headend, C);
     }
@@ -424,20 +498,11 @@ void sort_lines_by_walk(CNline *&linehead, CNline *&linetail, CNcurve *&curvehea
     CNdelete_line_list(linehead, linetail);
 }
 
-// The piece array and the index of one level, kept from level to level so
-// that their memory is taken from the system once.
-struct LevelBuffers {
-    std::vector<CNpiece> pieces;
-    CNend_index index;
-};
-
-// Joins the pieces in the buffers through the index; throws std::bad_alloc
-// (before any curve is made) when the index finds no room.
-void sort_lines_by_index(LevelBuffers &buf, CNcurve *&curvehead, CNcurve *&curvetail,
+// Joins the pieces of the finished index into curves.
+void sort_lines_by_index(CNend_index &index, CNcurve *&curvehead, CNcurve *&curvetail,
                          double delta, const CurveStyle &style)
 {
-    buf.index.build(buf.pieces, delta);
-    IndexJoin join(buf.pieces, buf.index, delta);
+    IndexJoin join(index, delta);
     sort_lines(join, curvehead, curvetail, style);
 }
 
@@ -476,6 +541,9 @@ public:
         const std::size_t ntrias = numbered_ ? ntrias_ : trias_.size();
         for (std::size_t i = 0; i < ntrias; ++i) add_range(tria(i, c) ? c : nullptr, 3);
     }
+
+    // The number of cells.
+    std::size_t size() const { return lo_.size(); }
 
     // The rank of a level among the sorted levels.
     std::uint32_t rank(double level) const
@@ -615,19 +683,19 @@ private:
 
     std::vector<double> levels_;
     bool numbered_ = false;
-    std::vector<CNpiece_end> corners_;          // by node ID
-    std::vector<std::uint32_t> corner_ids_;     // four per cell
+    CNhuge_vector<CNpiece_end> corners_;        // by node ID
+    CNhuge_vector<std::uint32_t> corner_ids_;   // four per cell
     std::size_t nrects_ = 0, ntrias_ = 0;
     std::vector<const CNrect *> rects_;         // when the nodes are not numbered
     std::vector<const CNtria *> trias_;
-    std::vector<std::uint32_t> lo_, hi_;        // per cell, rectangles first
+    CNhuge_vector<std::uint32_t> lo_, hi_;      // per cell, rectangles first
     std::vector<std::uint32_t> blo_, bhi_;      // per block of cells
 };
 
 // The curves of one level: the cells cut (those the filter lets through,
 // or all), the pieces joined with the given search.
 void trace_level(CNdataset *dptr, double level, int levelid, const CNcurve_property *cprop,
-                 int join, const CellTable *cells, LevelBuffers &buf)
+                 int join, const CellTable *cells, CNend_index &index)
 {
     CNdataset_property &dp = dptr->data_property;
     const double delta = contour_delta(dptr);
@@ -640,9 +708,12 @@ void trace_level(CNdataset *dptr, double level, int levelid, const CNcurve_prope
 
     if (join != CN_JOIN_LINEAR) {
         try {
-            std::vector<CNpiece> &pieces = buf.pieces;
-            pieces.clear();
-            auto add = [&](const CNpiece_end &p, const CNpiece_end &q) { pieces.push_back({p, q, {0, 0}}); };
+            // the cut points lie within the dataset's bounds, which frame the
+            // index's tiles; a level has about as many ends as the one before
+            std::size_t expected = 2 * index.pieces().size();
+            if (!expected) expected = 2 * (cells ? cells->size() : 4096);
+            index.begin(delta, dptr->xmin, dptr->xmax, dptr->ymin, dptr->ymax, expected);
+            auto add = [&](const CNpiece_end &p, const CNpiece_end &q) { index.add(p, q); };
             auto rect = [&](const CNpiece_end *c) { cut_rect(level, c, delta, logx, logy, logz, add); };
             auto tria = [&](const CNpiece_end *c) { cut_tria(level, c, delta, logx, logy, logz, add); };
             if (cells) {
@@ -654,10 +725,11 @@ void trace_level(CNdataset *dptr, double level, int levelid, const CNcurve_prope
                 for (const CNtria *T = dptr->triahead; T; T = T->next)
                     if (tria_corners(T, c)) tria(c);
             }
-            sort_lines_by_index(buf, dptr->curvehead, dptr->curvetail, delta, style);
+            index.finish();
+            sort_lines_by_index(index, dptr->curvehead, dptr->curvetail, delta, style);
             return;
         } catch (const std::bad_alloc &) {
-            // no room for the array or the index: the walk gives the same
+            // no room for the pieces or the index: the walk gives the same
             // curves, only slower
         }
     }
@@ -724,13 +796,28 @@ void CNsort_lines(CNline *&linehead, CNline *&linetail,
     const CurveStyle style{label, linetype, levelid, cprop};
     if (join != CN_JOIN_LINEAR) {
         try {
-            LevelBuffers buf;
+            // the bounds of the pieces frame the tiles
+            const double inf = std::numeric_limits<double>::infinity();
+            double xlo = inf, xhi = -inf, ylo = inf, yhi = -inf;
+            std::size_t n = 0;
+            for (const CNline *L = linehead; L; L = L->next, ++n)
+                for (const CNpoint *P : {&L->pt1, &L->pt2}) {
+                    if (std::isfinite(P->x)) {
+                        xlo = std::min(xlo, P->x);
+                        xhi = std::max(xhi, P->x);
+                    }
+                    if (std::isfinite(P->y)) {
+                        ylo = std::min(ylo, P->y);
+                        yhi = std::max(yhi, P->y);
+                    }
+                }
+            CNend_index index;
+            index.begin(delta, xlo, xhi, ylo, yhi, 2 * n);
             for (const CNline *L = linehead; L; L = L->next)
-                buf.pieces.push_back({end_of(L->pt1), end_of(L->pt2), {0, 0}});
-            buf.index.build(buf.pieces, delta);
+                index.add(end_of(L->pt1), end_of(L->pt2));
+            index.finish();
             CNdelete_line_list(linehead, linetail);
-            IndexJoin indexed(buf.pieces, buf.index, delta);
-            sort_lines(indexed, curvehead, curvetail, style);
+            sort_lines_by_index(index, curvehead, curvetail, delta, style);
             return;
         } catch (const std::bad_alloc &) {
             // the list is still whole: the walk below gives the same curves
@@ -748,8 +835,8 @@ void CNfind_contour(CNdataset *dptr, double level, int levelid, CNcurve_property
                     int join)
 {
     if (!dptr) return;
-    LevelBuffers buf;
-    trace_level(dptr, level, levelid, cprop, join, nullptr, buf);
+    CNend_index index;
+    trace_level(dptr, level, levelid, cprop, join, nullptr, index);
 }
 
 void CNslice_contours(CNdataset *dptr, int verbose)
@@ -799,11 +886,11 @@ void CNslice_contours(CNdataset *dptr, int verbose, int join)
         }
     }
 
-    LevelBuffers buf;
+    CNend_index index;      // its memory serves every level
     int levelid = 0;
     for (CNcontstep *C = dptr->cstephead; C; C = C->next) {
         if (traced(C)) {
-            trace_level(dptr, C->value, levelid, &C->property, join, cells.get(), buf);
+            trace_level(dptr, C->value, levelid, &C->property, join, cells.get(), index);
             ++levelid;
         }
     }

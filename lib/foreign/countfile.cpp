@@ -207,6 +207,11 @@ void read_dataset_options(CNstream *fp, int *lineno, Collected &opts, int verbos
                          first, static_cast<int>(MAX_OPTION_TEXT));
             continue;
         }
+        // The tokenizer reads the text as a C string: it ends at a NUL.
+        if (line.find('\0') != std::string::npos)
+            std::fprintf(stderr,
+                         "warning : Option line %d holds a NUL byte, its text from there on is ignored\n",
+                         first);
         // The tokenizer skips the leading word of a line.
         cmd = "option ";
         cmd += line;

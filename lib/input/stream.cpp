@@ -325,11 +325,15 @@ int skip_blanks(CNstream *fp, int *lineno)
 }
 
 // Shared body of CNread_header and CNread_option; with cut given, the rest of
-// a line too long for the buffer is dropped as by CNget_uncommented_line_cut.
-int read_marked_line(CNstream *fp, int *lineno, char *line, int maxlen, int marker, int *cut)
+// a line too long for the buffer is dropped as by CNget_uncommented_line_cut
+// (which also tells in nul, when given, whether the line held a NUL byte).
+int read_marked_line(CNstream *fp, int *lineno, char *line, int maxlen, int marker, int *cut,
+                     int *nul)
 {
     if (cut)
         *cut = 0;
+    if (nul)
+        *nul = 0;
     if (skip_blanks(fp, lineno) == -1)
         return -1;
     int c = fp->getc();
@@ -337,7 +341,7 @@ int read_marked_line(CNstream *fp, int *lineno, char *line, int maxlen, int mark
         fp->ungetc(c);
         return 0;
     }
-    int n = cut ? CNget_uncommented_line_cut(fp, line, lineno, maxlen, cut)
+    int n = cut ? CNget_uncommented_line_cut(fp, line, lineno, maxlen, cut, nul)
                 : CNget_uncommented_line(fp, line, lineno, maxlen);
     return n == -1 ? -1 : 1;
 }
@@ -446,9 +450,11 @@ bool CNstream::refill()
     } while (n < 0 && errno == EINTR);
     pos_ = 1;
     if (n <= 0) {
-        // a read error ends the input like the end of the file does
+        // a read error ends the input like the end of the file does, and
+        // is remembered so that closing the stream can report it
         end_ = 1;
         at_end_ = true;
+        read_error_ = n < 0;
         return false;
     }
     end_ = 1 + static_cast<std::size_t>(n);
@@ -489,6 +495,7 @@ bool CNstream::fill_at_least(std::size_t n)
             continue;
         if (r <= 0) {
             at_end_ = true;
+            read_error_ = r < 0;
             break;
         }
         end_ += static_cast<std::size_t>(r);
@@ -508,6 +515,7 @@ std::size_t CNstream::read(void *dst, std::size_t n)
                 continue;
             if (r <= 0) {
                 at_end_ = true;
+                read_error_ = r < 0;
                 break;
             }
             done += static_cast<std::size_t>(r);
@@ -613,6 +621,11 @@ void CNclose_file(std::unique_ptr<CNstream> &fp, int)
     // the stream knows whether a decompression command is behind it and
     // waits for it, so no child is left behind whatever flag is passed
     if (fp) {
+        // Data cut short by a failing device or file system would otherwise
+        // pass for the whole file.
+        if (fp->read_failed())
+            fprintf(stderr, "   warning : reading %s failed; its data may be incomplete\n",
+                    fp->name());
         const Decompressor *d = fp->is_pipe() ? decompressor_for(fp->name()) : nullptr;
         int status = fp->close();
         if (status != 0) {
@@ -816,13 +829,18 @@ int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen)
     return clean_line(line, n);
 }
 
-int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen, int *cut)
+int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen, int *cut,
+                               int *nul)
 {
     bool full = false;
     *cut = 0;
+    if (nul)
+        *nul = 0;
     int n = read_line(fp, line, lineno, maxlen, &full);
     if (n == -1)
         return -1;
+    if (nul && strnlen(line, static_cast<std::size_t>(n)) < static_cast<std::size_t>(n))
+        *nul = 1;
     if (full) {
         skip_line_rest(fp, lineno, maxlen);
         *cut = 1;
@@ -832,17 +850,17 @@ int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen
 
 int CNread_header(CNstream *fp, int *lineno, char *line, int maxlen)
 {
-    return read_marked_line(fp, lineno, line, maxlen, '$', nullptr);
+    return read_marked_line(fp, lineno, line, maxlen, '$', nullptr, nullptr);
 }
 
-int CNread_header_cut(CNstream *fp, int *lineno, char *line, int maxlen, int *cut)
+int CNread_header_cut(CNstream *fp, int *lineno, char *line, int maxlen, int *cut, int *nul)
 {
-    return read_marked_line(fp, lineno, line, maxlen, '$', cut);
+    return read_marked_line(fp, lineno, line, maxlen, '$', cut, nul);
 }
 
 int CNread_option(CNstream *fp, int *lineno, char *line, int maxlen)
 {
-    return read_marked_line(fp, lineno, line, maxlen, '%', nullptr);
+    return read_marked_line(fp, lineno, line, maxlen, '%', nullptr, nullptr);
 }
 
 // --- numbers and their messages --------------------------------------------

@@ -53,6 +53,9 @@ public:
     void consume(std::size_t n) { pos_ += n; }
 
     bool is_pipe() const { return child_ != 0; }
+    // True when a read of the descriptor failed (an I/O error, not the end
+    // of the input); the stream then ended early.
+    bool read_failed() const { return read_error_; }
     // The name given to from_fd ("" for memory streams).
     const char *name() const { return name_.c_str(); }
     // The descriptor read (for status queries), or -1 for memory streams.
@@ -81,6 +84,7 @@ private:
     std::size_t chunk_ = 0;    // memory streams: bytes made available per fill
     bool memory_ = false;
     bool at_end_ = false;
+    bool read_error_ = false;
 };
 
 // Opens filename for reading. A name ending in ".Z", ".gz", ".bz2", ".xz" or
@@ -95,7 +99,8 @@ int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe
 // at least one character), or an empty view for a plain file.
 std::string_view CNcompressed_ending(std::string_view filename);
 // Closes what CNopen_file opened, waiting for the decompression command;
-// warns when that command failed, as the data read may then be incomplete.
+// warns when a read failed or when that command failed, as the data read may
+// then be incomplete.
 void CNclose_file(std::unique_ptr<CNstream> &fp, int ispipe);
 
 // Consumes a UTF-8 byte-order mark (EF BB BF) when the next three bytes are
@@ -115,14 +120,19 @@ int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen);
 // As CNget_uncommented_line, for readers that take no more of a line than
 // fits: a line longer than maxlen - 2 characters gives only its first piece,
 // and the rest of it, up to its newline, is read and dropped (its newlines
-// counted) before the piece is returned; *cut is then 1, else 0.
-int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen, int *cut);
+// counted) before the piece is returned; *cut is then 1, else 0. With nul
+// given, *nul is set to 1 when the piece held a NUL byte: the line's text
+// ends there for everything that reads it as a C string.
+int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen, int *cut,
+                               int *nul = nullptr);
 // 1 with the rest of a '$' line in line, 0 when the next line is no '$' line,
 // -1 at end of input.
 int CNread_header(CNstream *fp, int *lineno, char *line, int maxlen);
 // As CNread_header, dropping the rest of a line too long for line as
-// CNget_uncommented_line_cut does.
-int CNread_header_cut(CNstream *fp, int *lineno, char *line, int maxlen, int *cut);
+// CNget_uncommented_line_cut does, and telling in *nul (when given) whether
+// the line held a NUL byte.
+int CNread_header_cut(CNstream *fp, int *lineno, char *line, int maxlen, int *cut,
+                      int *nul = nullptr);
 // As CNread_header, for lines starting with '%'.
 int CNread_option(CNstream *fp, int *lineno, char *line, int maxlen);
 // One number in scanf "%lf" syntax, skipping garbage lines; 1 or -1.

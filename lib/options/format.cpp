@@ -87,17 +87,17 @@ char closing_of(char c)
     return c == '"' || c == '\'' ? c : c == '(' ? ')' : 0;
 }
 
-// What the word holds between its enclosing pair: a label read from a pair
-// is stripped twice, once by the pair tables and once by the string
-// assignment, so a label that starts with a character the second strip
-// takes off is given a pair of its own for it.
+// What the word holds between its enclosing pair. A string value is
+// stripped twice on its way back into a record: of its enclosing pair by the
+// tokenizer, then once more when it is assigned. A text that begins with a
+// quote or a parenthesis would lose it (and a matching last character)
+// there, so it gets a pair of parentheses for the second strip to take.
 std::string inner_text(std::string_view text)
 {
-    const char close = text.empty() ? 0 : closing_of(text.front());
-    if (!close) return std::string(text);
-    std::string inner(1, text.front());
+    if (text.empty() || !closing_of(text.front())) return std::string(text);
+    std::string inner(1, '(');
     inner += text;
-    inner += close;
+    inner += ')';
     return inner;
 }
 

@@ -14,7 +14,7 @@ void CNappend_printf(std::string &out, const char *fmt, ...)
 // backslash gets a backslash in front, and the quotes are double ones, or
 // single ones when text holds a double quote and no single quote (inside
 // quotes the other quote character is plain text). Text that starts with a
-// quote or "(" gets a pair of its own inside, for the second strip. When
+// quote or "(" is put in parentheses inside them, for the second strip. When
 // those quotes do not keep the text in one word, the other quotes or
 // parentheses enclose it; when nothing does, text is cut to its longest
 // start that one of them keeps, with a warning on the standard error stream.

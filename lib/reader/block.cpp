@@ -146,9 +146,13 @@ int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_rea
         // piece: the rest is dropped up to its newline, so it can never
         // come back as lines of its own.
         int cut = 0;
-        int len = CNget_uncommented_line_cut(fp, line, lineno, CN_QOX_LINE_MAX, &cut);
+        int nul = 0;
+        int len = CNget_uncommented_line_cut(fp, line, lineno, CN_QOX_LINE_MAX, &cut, &nul);
         if (len < 0)
             return -1;
+        if (nul)
+            std::fprintf(stderr, "   warning (line %3d): line holds a NUL byte, its text from there on is ignored\n",
+                         *lineno);
         switch (line[0]) {
         case '\0':
         case '\n':

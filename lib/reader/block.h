@@ -22,9 +22,10 @@
 // A line longer than a line buffer holds is read no further than its first
 // piece, which is handled as a line of its class; the rest up to its newline
 // is dropped first, so messages name the line's last physical line and
-// binary arrays start after its newline. A data line that lost text that way
-// gets one warning; option and header lines are cut again to what the
-// tokenizer takes (CNqox_tokenizer_line), which warns for them.
+// binary arrays start after its newline. A data line that lost text that
+// way gets one warning; option and header lines are cut again to what the
+// tokenizer takes (CNqox_tokenizer_line), which warns for them. A line that
+// holds a NUL byte gets a warning: its text ends there.
 //
 // Data lines are taken straight from the stream's buffer when they hold no
 // comment, continuation or NUL and fit a line buffer; the text handed to

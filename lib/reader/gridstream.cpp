@@ -94,11 +94,11 @@ bool usable_count(const CNoptval *opt, const char *keyword, const char *type, in
     return true;
 }
 
-// Converts the words of [begin, end) into got (room for CN_MAX_WORDS) and
-// sets *n; false when the line needs the word splitter itself: a quote, a
-// parenthesis, an escape, a word it would cut, or more words than a word
-// table holds (CN_MAX_WORDS - 1), which come with the splitter's messages.
-bool scan_plain_words(const char *begin, const char *end, double *got, int *n)
+// Appends the words of [begin, end), converted, to buf while *nbuf is below
+// capacity; false when the line needs the word splitter itself: a quote, a
+// parenthesis, an escape, a NUL, or a word it would cut (which comes with
+// the splitter's message).
+bool scan_plain_words(const char *begin, const char *end, double *buf, int capacity, int *nbuf)
 {
     const char *p = begin;
     while (p < end) {
@@ -114,9 +114,10 @@ bool scan_plain_words(const char *begin, const char *end, double *got, int *n)
             if (c == special)
                 return false;
         }
-        if (p - w > CN_MAX_WORDLEN || *n == CN_MAX_WORDS - 1)
+        if (p - w > CN_MAX_WORDLEN)
             return false;
-        CNscan_strtod(w, p, &got[(*n)++]);
+        if (*nbuf < capacity)
+            CNscan_strtod(w, p, &buf[(*nbuf)++]);
     }
     return true;
 }
@@ -125,15 +126,13 @@ bool scan_plain_words(const char *begin, const char *end, double *got, int *n)
 
 void CNqox_scan_line(const char *begin, const char *end, double *buf, int capacity, int *nbuf)
 {
-    double got[CN_MAX_WORDS];
-    int n = 0;
-    if (!scan_plain_words(begin, end, got, &n)) {
+    const int start = *nbuf;
+    if (!scan_plain_words(begin, end, buf, capacity, nbuf)) {
+        // the word splitter takes the line from its start again
+        *nbuf = start;
         std::string line(begin, end);
         CNqox_read_line(line.c_str(), buf, capacity, nbuf);
-        return;
     }
-    for (int i = 0; i < n && *nbuf < capacity; ++i)
-        buf[(*nbuf)++] = got[i];
 }
 
 bool CNqox_may_zero_fill(long long total, long long found, long long free)
@@ -367,8 +366,8 @@ void CNgrid_block::data_line(const char *begin, const char *end)
             reading_message(k, *lineno_);
         a.start(static_cast<int>(size));
     }
-    CNqox_scan_line(begin, end, numbers_, CN_GRID_NUMBERS, &nnumbers_);
-    a.fill(numbers_, &nnumbers_);
+    CNqox_scan_line(begin, end, numbers_.data(), CN_GRID_NUMBERS, &nnumbers_);
+    a.fill(numbers_.data(), &nnumbers_);
 }
 
 void CNgrid_block::option_line_done(CNstream *fp, int *lineno)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "options/dataset_property.h"
 #include "options/plotset_property.h"
@@ -14,9 +15,17 @@
 class CNstream;
 struct CNdataset;
 
+// The most numbers one data line can hold: the line reader delivers at most
+// CN_QOX_LINE_MAX - 2 characters, and every number takes one of them and a
+// separator.
+constexpr int CN_LINE_NUMBERS = CN_QOX_LINE_MAX / 2;
+
 // Capacity of the number buffer that carries numbers from one data line to
-// the next array.
-constexpr int CN_GRID_NUMBERS = 100;
+// the next array. Numbers are left over only by a line that completes an
+// array, so while an array waits the buffer holds what at most three such
+// lines left (x, y and z completed before it) and the new line: every number
+// of a line is taken.
+constexpr int CN_GRID_NUMBERS = 4 * CN_LINE_NUMBERS;
 
 // A grid of at most this many points (2^24, 128 MiB of values) is always
 // completed with 0-values, however few values were read; a larger one only
@@ -35,9 +44,10 @@ bool CNqox_may_zero_fill(long long total, long long found, long long free = CN_G
 
 // Appends the numbers of the data line [begin, end) to buf while *nbuf is
 // below capacity, exactly as CNqox_read_line does with the same text (words
-// split as option words are, each converted as atof does), but without
-// making the words: lines with quotes, parentheses, backslashes, over-long
-// words or more words than a word table holds are left to CNqox_read_line.
+// split as option words are, each converted as atof does, however many),
+// but without making the words: lines with quotes, parentheses, backslashes,
+// NUL bytes or over-long words are left to CNqox_read_line. The entries of
+// buf past the final *nbuf may have been written.
 void CNqox_scan_line(const char *begin, const char *end, double *buf, int capacity, int *nbuf);
 
 // The counted options of one axis of a grid block: the limits of evenly
@@ -133,7 +143,10 @@ struct CNgrid_arrays {
 // of the data lines fill, in this order, the coordinates of every axis
 // whose grid option is on and then the values; the numbers a line has left
 // after completing an array wait in the number buffer for the next data
-// line. An option line with binary reads the pending array instead.
+// line. Every number of a data line counts, so that a grid written one row
+// per line keeps each value in its place; a line longer than the line
+// buffer keeps its first piece only, as every data line does. An option
+// line with binary reads the pending array instead.
 //
 // Each array is made once, with the counts current when it starts, and
 // keeps that size; which array is pending is decided anew for every line,
@@ -183,7 +196,7 @@ private:
     int gridflag_[3] = {0, 0, 0};
     CNgrid_array coords_[3];
     CNgrid_array values_;
-    double numbers_[CN_GRID_NUMBERS];
+    std::vector<double> numbers_ = std::vector<double>(CN_GRID_NUMBERS);
     int nnumbers_ = 0;
     int binary_ = 0;
     bool error_ = false;

@@ -195,8 +195,13 @@ void CNread_kelvaro_data(CNstream *fp, const char *filename, CNdataset *&, CNdat
     // Header lines in a row at the start count as one: the last is used.
     int r;
     int cut = 0;
-    while ((r = CNread_header_cut(fp, &lineno, buf.data(), CN_QOX_LINE_MAX, &cut)) == 1)
+    int nul = 0;
+    while ((r = CNread_header_cut(fp, &lineno, buf.data(), CN_QOX_LINE_MAX, &cut, &nul)) == 1) {
+        if (nul)
+            std::fprintf(stderr, "   warning (line %3d): line holds a NUL byte, its text from there on is ignored\n",
+                         lineno);
         header.assign(buf.data());
+    }
 
     if (r != -1) {
         const char *base = CNstring_concat(filename);

@@ -115,7 +115,9 @@ double *CNqox_read_binary_dbl_array(CNstream *fp, long long n)
 
 void CNqox_read_line(const char *line, double *buf, int capacity, int *nbuf)
 {
-    CNwordtable words(CN_MAX_WORDS);
+    // A table for every word the line can have: each takes a character and
+    // a separator.
+    CNwordtable words(static_cast<int>(std::strlen(line) / 2 + 2));
     int nw = CNgetwords(line, words);
     for (int i = 0; i < nw; ++i) {
         const char *w = words[i];

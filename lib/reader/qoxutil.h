@@ -46,8 +46,8 @@ template <class Sink>
 long long CNqox_stream_binary_doubles(CNstream *fp, long long n, Sink &&sink);
 
 // Appends the numbers of a text line (words split as option words are,
-// converted as atof does) to buf while *nbuf is below capacity; further
-// values are dropped without a message.
+// however many, converted as atof does) to buf while *nbuf is below
+// capacity; further values are dropped without a message.
 void CNqox_read_line(const char *line, double *buf, int capacity, int *nbuf);
 
 // Moves buffered values into dest (total size destsize, *ndest filled so

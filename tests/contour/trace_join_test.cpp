@@ -4,6 +4,7 @@
 // give the same curves point for point and bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -262,7 +263,7 @@ TEST(JoinIndexTest, PieceEndsAroundTheCellEdgesJoinAsTheWalkJoinsThem)
         std::vector<double> ys;
         if (std::isfinite(r)) {
             const int e = std::ilogb(r);
-            ys = around_edges(e - 1, e + 8, r);
+            ys = around_edges(e - 1, e + 11, r);
             for (double big : {0x1p52, 0x1p53, 0x1p60})
                 for (double off : {0.0, 0.6, 1.0})
                     ys.push_back(std::ldexp(big, e) + std::ldexp(off, e));
@@ -303,6 +304,51 @@ TEST(JoinIndexTest, PieceEndsAroundTheCellEdgesJoinAsTheWalkJoinsThem)
         }
     }
     EXPECT_GT(joins, 10000);
+}
+
+// Ends that coincide within a tolerance not much smaller than the index's
+// tiles: many pairs straddle a tile edge, in y and (with x below 1e-28) in x.
+TEST(JoinIndexTest, PiecesAcrossTileEdgesJoinAsTheWalkJoinsThem)
+{
+    struct Row {
+        double delta;
+        double xstep;   // the x of the ends are multiples of it
+    };
+    const Row rows[] = {{3.16e5, 0.0167}, {3.16e6, 0.0167}, {1e5, 0.0167}, {3.16e5, 3e-31}};
+    Rng rng(99);
+    int joins = 0;
+    for (const Row &row : rows) {
+        const double r = std::sqrt(std::max(1e-15 * row.delta * row.delta, 1e-50));
+        for (int round = 0; round < 20; ++round) {
+            SCOPED_TRACE(testing::Message() << "delta " << row.delta << " x step " << row.xstep
+                                            << " round " << round);
+            std::vector<double> ys(200);
+            for (double &y : ys) y = uniform(rng, 0, 1);
+            auto end = [&]() {
+                CNpoint p;
+                p.x = pick(rng, 60) * row.xstep;
+                p.y = ys[pick(rng, static_cast<int>(ys.size()))] + uniform(rng, -1.5 * r, 1.5 * r);
+                return p;
+            };
+            std::vector<std::pair<CNpoint, CNpoint>> pieces;
+            for (int k = 0; k < 3000; ++k) pieces.emplace_back(end(), end());
+
+            std::string text[2];
+            for (int join : {CN_JOIN_LINEAR, CN_JOIN_INDEXED}) {
+                CNline *lh = nullptr, *lt = nullptr;
+                for (auto &pc : pieces) CNinsert_line(lh, lt, &pc.first, &pc.second);
+                CNcurve *ch = nullptr, *ct = nullptr;
+                CNsort_lines(lh, lt, ch, ct, row.delta, "L", 1, 0, nullptr, join);
+                text[join] = ctest::exact_curves_text(ch);
+                if (join == CN_JOIN_INDEXED)
+                    for (const CNcurve *C = ch; C; C = C->next)
+                        joins += CNcount_points(C->pointhead, C->pointtail) - 2;
+                CNdelete_curve_list(ch, ct);
+            }
+            ASSERT_EQ(text[CN_JOIN_INDEXED], text[CN_JOIN_LINEAR]);
+        }
+    }
+    EXPECT_GT(joins, 20000);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -296,6 +298,71 @@ TEST(TraceTest, CoincidenceFollowsTheToleranceOfDelta)
         EXPECT_EQ(CNlongline(&a, &b, r.delta), r.expected);
         EXPECT_EQ(CNlongline(&b, &a, r.delta), r.expected);
     }
+}
+
+// The cut on an edge from a to b with the values ta, tb, interpolated from
+// the end nearer the level.
+CNpoint expected_cut(double z, double ax, double ay, double ta, double bx, double by, double tb)
+{
+    CNpoint p;
+    const double s = (z - ta) / (tb - ta);
+    if (s < 0.5) {
+        p.x = ax + s * (bx - ax);
+        p.y = ay + s * (by - ay);
+    } else {
+        const double s2 = (z - tb) / (ta - tb);
+        p.x = bx + s2 * (ax - bx);
+        p.y = by + s2 * (ay - by);
+    }
+    return p;
+}
+
+TEST(TraceTest, CutPointsAreTakenFromTheNearerEndToTheLastBit)
+{
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> u(-1, 1);
+    int checked = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const double x0 = u(rng), y0 = u(rng), x1 = x0 + 0.1 + u(rng) * u(rng) + 1,
+                     y1 = y0 + 0.1 + u(rng) * u(rng) + 1;
+        // values near the level on purpose, so that quotients near 0.5 come up
+        const double z = u(rng);
+        double t[4];
+        for (double &v : t) v = z + u(rng) * (round % 3 == 0 ? 1e-9 : 1.0);
+        if (round >= 3000) {
+            // the level within a few units in the last place of halfway
+            // along the first edge
+            const double d = std::fabs(u(rng)) + 1e-3;
+            t[0] = z - d;
+            t[1] = z + d;
+            for (int k = round % 7 - 3; k < 0; ++k) t[1] = std::nextafter(t[1], -1e300);
+            for (int k = round % 7 - 3; k > 0; --k) t[1] = std::nextafter(t[1], 1e300);
+            t[2] = t[3] = z + 5;
+        }
+        // rectangle order a (x0,y0), b (x0,y1), d (x1,y1), c (x1,y0)
+        const ctest::Grid g{{x0, x1}, {y0, y1}, {t[0], t[3], t[1], t[2]}};
+        const double cx[4] = {x0, x0, x1, x1}, cy[4] = {y0, y1, y1, y0};
+        std::vector<CNpoint> cuts;
+        for (int e = 0; e < 4; ++e) {
+            const int f = (e + 1) % 4;
+            if ((t[e] > z && t[f] > z) || (t[e] < z && t[f] < z)) continue;
+            cuts.push_back(expected_cut(z, cx[e], cy[e], t[e], cx[f], cy[f], t[f]));
+        }
+        if (cuts.size() != 2) continue;     // saddles are resolved elsewhere
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ctest::Dataset ds = ctest::grid_dataset(g, ctest::RECTS);
+        ctest::set_levels(ds.get(), {z});
+        CNslice_contours(ds.get(), 0);
+        ASSERT_NE(ds->curvehead, nullptr);
+        const CNpoint *P = ds->curvehead->pointhead;
+        ASSERT_EQ(CNcount_points(ds->curvehead->pointhead, ds->curvehead->pointtail), 2);
+        EXPECT_EQ(std::memcmp(&P->x, &cuts[0].x, sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(&P->y, &cuts[0].y, sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(&P->next->x, &cuts[1].x, sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(&P->next->y, &cuts[1].y, sizeof(double)), 0);
+        ++checked;
+    }
+    EXPECT_GT(checked, 2000);
 }
 
 TEST(TraceTest, LogHelpers)

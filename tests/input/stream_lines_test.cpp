@@ -253,4 +253,18 @@ TEST(MarkedLines, ReadOrLeaveTheNextLine)
     }
 }
 
+// The cut line reader tells a NUL byte in the piece it keeps.
+TEST(CNget_uncommented_line_cut, TellsANulByte)
+{
+    auto fp = CNstream::from_string(std::string("% a=1\0 b=2\n1 2\n", 15));
+    char buf[100];
+    int lineno = 0, cut = 0, nul = 0;
+    EXPECT_EQ(CNget_uncommented_line_cut(fp.get(), buf, &lineno, sizeof buf, &cut, &nul), 5);
+    EXPECT_STREQ(buf, "% a=1");
+    EXPECT_EQ(nul, 1);
+    EXPECT_EQ(CNget_uncommented_line_cut(fp.get(), buf, &lineno, sizeof buf, &cut, &nul), 4);
+    EXPECT_EQ(nul, 0);
+    EXPECT_EQ(lineno, 2);
+}
+
 } // namespace

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -164,6 +165,31 @@ TEST_F(OpenFile, FailedDecompressionIsReportedOnClose)
     testing::internal::CaptureStderr();
     ASSERT_EQ(CNopen_file("packed.qox.Z", fp, &ispipe), 1);
     EXPECT_EQ(slurp(fp.get()), PACKED_TEXT);
+    CNclose_file(fp, ispipe);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A read that fails (here: reading a directory's descriptor) ends the input
+// early, and closing the stream says so; the end of a file does not.
+TEST_F(OpenFile, FailedReadIsReportedOnClose)
+{
+    fs::create_directory("adir");
+    int fd = ::open("adir", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    std::unique_ptr<CNstream> fp = CNstream::from_fd(fd, 0, "adir");
+    EXPECT_EQ(fp->getc(), CNstream::END);
+    EXPECT_TRUE(fp->read_failed());
+    testing::internal::CaptureStderr();
+    CNclose_file(fp, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "   warning : reading adir failed; its data may be incomplete\n");
+
+    write_file("plain", "1 2\n");
+    int ispipe = 0;
+    ASSERT_EQ(CNopen_file("plain", fp, &ispipe), 1);
+    EXPECT_EQ(slurp(fp.get()), "1 2\n");
+    EXPECT_FALSE(fp->read_failed());
+    testing::internal::CaptureStderr();
     CNclose_file(fp, ispipe);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }

@@ -10,8 +10,8 @@
 
 namespace {
 
-// The label that reading "toplabel=<written>" on an option line gives: the
-// tokenizer's value, assigned as a string keyword.
+// The string a record gets for "toplabel=<written>" on an option line: the
+// value the tokenizer gives, as the string assignment stores it.
 std::string read_back(const std::string &written)
 {
     std::string line = "datafile toplabel=" + written + "\n";
@@ -19,9 +19,9 @@ std::string read_back(const std::string &written)
     if (!CNparse_line(line.data(), static_cast<int>(line.size()) + 1, keys, vals) ||
         keys.count() != 1)
         return "<not one pair>";
-    CNstring label;
-    CNassign_string_keyword(label, vals[0], keys[0], 0);
-    return label ? label.c_str() : "<null>";
+    CNstring stored;
+    CNassign_string_keyword(stored, vals[0], "toplabel", 0);
+    return stored.c_str() ? stored.c_str() : "<null>";
 }
 
 TEST(CNquote_string, WritesWhatReadsBack)
@@ -34,17 +34,21 @@ TEST(CNquote_string, WritesWhatReadsBack)
     const Row rows[] = {
         {"plain words", "\"plain words\""},
         {"", "\"\""},
-        // a first quote or parenthesis gets a pair of its own, which the second
-        // strip of the string assignment takes off
+        // a first quote or parenthesis would go to the second strip
         {"(x, y) [m]", "\"((x, y) [m])\""},
+        {"(m/s)", "\"((m/s))\""},
+        {"((a))", "\"(((a)))\""},
+        {"(open", "\"((open)\""},
+        {"x (y)", "\"x (y)\""},
         {"50# done", "\"50\\# done\""},
         {"#", "\"\\#\""},
         {"C:\\data\\", "\"C:\\\\data\\\\\""},
         {"a\\#b", "\"a\\\\\\#b\""},
         {"say \"hi\"", "'say \"hi\"'"},
-        {"\"", "'\"\"\"'"},
+        {"\"", "'(\")'"},
+        {"\"hi\" there", "'(\"hi\" there)'"},
         {"it's", "\"it's\""},
-        {"'quoted'", "\"''quoted''\""},
+        {"'quoted'", "\"('quoted')\""},
         {"it's \"x\"", "\"it's \"x\"\""},
         // both quote kinds and a blank after the inner quotes: neither
         // quote keeps this whole, parentheses do
@@ -52,7 +56,7 @@ TEST(CNquote_string, WritesWhatReadsBack)
         {"(x) \"y z\" 'w'", "'((x) \"y z\" 'w')'"},
         // single quotes keep it whole only up to the end of a line, and a
         // word may follow it
-        {"'\"", "(''\"')"},
+        {"'\"", "(('\"))"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.text);

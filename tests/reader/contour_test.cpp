@@ -131,6 +131,79 @@ TEST(ContourBlock, GridsFromTextLines)
          "   ******* Setting ymin=0 ymax=2\n"},
         {"counts truncated", "% nx=2.9 ny=1.2 xmin=0 xmax=1 ymin=0 ymax=1\n1 2\n",
          {{0, 1}, {0}, {1, 2}}, ""},
+        // a word that is no number keeps its place with atof's value
+        {"words that are no numbers",
+         "% nx=3 ny=2 xmin=0 xmax=1 ymin=0 ymax=1\n1 NA 3\n4 ****** 1.5e\n",
+         {{0, 0.5, 1}, {0, 1}, {1, 0, 3, 4, 0, 1.5}}, ""},
+    });
+}
+
+// A grid written one row per line: every number of a line is taken, up to
+// the most a line can hold, so each value lands on its own grid point. A
+// line longer than the line buffer keeps its first piece, as every data
+// line does.
+TEST(ContourBlock, EveryNumberOfALineCounts)
+{
+    auto row = [](int first, int n, const char *sep) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += std::to_string(first + i) + sep;
+        return s + "\n";
+    };
+    auto grid = [](int nx, int ny) {
+        Grid g;
+        for (int i = 0; i < nx; ++i)
+            g.x.push_back(i);
+        for (int j = 0; j < ny; ++j)
+            g.y.push_back(j);
+        for (int k = 0; k < nx * ny; ++k)
+            g.z.push_back(k + 1);
+        return g;
+    };
+    // 2559 one-digit numbers, i % 10: 5117 characters, the most numbers a
+    // line of the line buffer holds
+    const int most = 2559;
+    std::string digits;
+    Values digit_values;
+    for (int i = 0; i < most; ++i) {
+        digits += std::to_string(i % 10) + (i + 1 < most ? " " : "\n");
+        digit_values.push_back(i % 10);
+    }
+    Grid full;
+    for (int i = 0; i < most; ++i)
+        full.x.push_back(i);
+    full.y = {0, 1};
+    full.z = digit_values;
+    full.z.insert(full.z.end(), digit_values.begin(), digit_values.end());
+    // x takes one number of the first line and y the rest; the numbers of
+    // the second line wait behind them and are the first values
+    Grid waiting;
+    waiting.x = {0};
+    waiting.y.assign(digit_values.begin() + 1, digit_values.end());
+    waiting.z.assign(digit_values.begin(), digit_values.end() - 1);
+    // fields of 7 characters: the first piece holds 731 of them and the
+    // first digit of the next, then the rest of the line is dropped
+    Grid cut;
+    for (int i = 0; i < 733; ++i)
+        cut.x.push_back(i);
+    cut.y = {0};
+    for (int i = 0; i < 731; ++i)
+        cut.z.push_back(100000 + i);
+    cut.z.push_back(1);
+    cut.z.push_back(5);
+    const std::string limits300 = "% nx=300 ny=2 xmin=0 xmax=299 ymin=0 ymax=1\n";
+    expect_grids({
+        {"rows of 300", limits300 + row(1, 300, " ") + row(301, 300, " "), grid(300, 2), ""},
+        // an escape sends a line through the word splitter: no limit there
+        {"rows of 300 with an escaped digit",
+         limits300 + row(1, 299, " ") + "\\300\n" + row(301, 300, " "), grid(300, 2), ""},
+        {"rows as long as a line holds",
+         "% nx=2559 ny=2 xmin=0 xmax=2558 ymin=0 ymax=1\n" + digits + digits, full, ""},
+        {"two lines wait for the values",
+         "% nx=1 ny=2558 xgrid ygrid\n" + digits + digits + digits, waiting, ""},
+        {"a row longer than the line buffer",
+         "% nx=733 ny=1 xmin=0 xmax=732 ymin=0 ymax=1\n" + row(100000, 2000, " ") + "5\n", cut,
+         "   warning (line   3): line longer than 5118 characters, its end is ignored\n"},
     });
 }
 

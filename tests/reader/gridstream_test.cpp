@@ -43,6 +43,16 @@ std::string numbers_line(int count)
     return s + "\n";
 }
 
+// count one-digit numbers with one blank between them: the most numbers a
+// line of 2 * count - 1 characters can hold
+std::string digits_line(int count)
+{
+    std::string s;
+    for (int i = 0; i < count; ++i)
+        s += std::to_string(i % 10) + (i + 1 < count ? " " : "\n");
+    return s;
+}
+
 TEST(GridScanLine, SameNumbersAndMessagesAsTheWordReader)
 {
     struct Row {
@@ -62,9 +72,13 @@ TEST(GridScanLine, SameNumbersAndMessagesAsTheWordReader)
         {"1 2 3 4 5\n", 3, 0},                // beyond the capacity
         {"7 8 9\n", 4, 2},                    // after earlier numbers
         {"7 8 9\n", 4, 4},                    // a full buffer takes nothing
-        {numbers_line(99), 100, 0},           // as many words as a table holds
-        {numbers_line(150), 100, 0},          // more: the word table's messages
+        {numbers_line(99), 100, 0},
+        {numbers_line(150), 100, 0},          // more words than the capacity
         {numbers_line(150), 100, 60},
+        {numbers_line(150), 200, 0},          // every word of the line counts
+        {digits_line(CN_LINE_NUMBERS - 1), CN_GRID_NUMBERS, 0},
+        {digits_line(CN_LINE_NUMBERS - 2) + " '9'\n", CN_GRID_NUMBERS, 0},
+        {digits_line(CN_LINE_NUMBERS - 1), CN_GRID_NUMBERS, CN_GRID_NUMBERS - 2000},
         {"1 " + std::string(999, '5') + " 2\n", 100, 0},
         {"1 " + std::string(1200, '5') + " 2\n", 100, 0},   // a word the splitter cuts
         {"", 100, 0},

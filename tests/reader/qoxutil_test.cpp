@@ -125,8 +125,14 @@ TEST(QoxBinaryArray, FailuresGiveNullAndTheirMessage)
 
 TEST(QoxReadLine, AppendsNumbersUpToCapacity)
 {
+    std::string words150;
+    std::vector<double> values150;
+    for (int i = 0; i < 150; ++i) {
+        words150 += std::to_string(i) + " ";
+        values150.push_back(i);
+    }
     struct Row {
-        const char *line;
+        std::string line;
         int capacity;
         int start;   // values already in the buffer
         std::vector<double> expect;
@@ -138,12 +144,13 @@ TEST(QoxReadLine, AppendsNumbersUpToCapacity)
         {"7 8 9\n", 4, 2, {-1, -1, 7, 8}},
         {"0x10 1e 1.5e+3x\n", 10, 0, {16, 1, 1500}},
         {"\n", 10, 0, {}},
+        {words150 + "\n", 200, 0, values150},   // every word of the line counts
     };
     for (const Row &r : rows) {
-        SCOPED_TRACE(r.line);
+        SCOPED_TRACE(r.line.substr(0, 40));
         std::vector<double> buf(static_cast<std::size_t>(r.capacity), -1.0);
         int n = r.start;
-        CNqox_read_line(r.line, buf.data(), r.capacity, &n);
+        CNqox_read_line(r.line.c_str(), buf.data(), r.capacity, &n);
         EXPECT_EQ(n, static_cast<int>(r.expect.size()));
         buf.resize(static_cast<std::size_t>(n));
         EXPECT_EQ(buf, r.expect);
