@@ -284,7 +284,7 @@ void CNset_plotset_property(CNplotset_property *dest, const CNplotset_property *
     dest->pzmax = src->pzmax;
 }
 
-void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt)
+void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt, int grid_axes)
 {
     if (!pt) return;
     const CNplotset_property def{};
@@ -340,12 +340,16 @@ void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt)
     real("%% zscale    = %g\n", pt->zscale, def.zscale);
     boolean("%% overlay   = %s\n", pt->overlay, def.overlay);
     boolean("%% sidelabel = %s\n", pt->sidelabel, def.sidelabel);
-    bound("%% xmin      = %g\n", pt->vxmin, CN_PS_VXMIN);
-    bound("%% ymin      = %g\n", pt->vymin, CN_PS_VYMIN);
-    bound("%% zmin      = %g\n", pt->vzmin, CN_PS_VZMIN);
-    bound("%% xmax      = %g\n", pt->vxmax, CN_PS_VXMAX);
-    bound("%% ymax      = %g\n", pt->vymax, CN_PS_VYMAX);
-    bound("%% zmax      = %g\n", pt->vzmax, CN_PS_VZMAX);
+    // In a grid block xmin ... are the grid's own limits: the plot range of
+    // its axes goes under the names with the v, which every block reads as
+    // the plot range.
+    const bool gx = grid_axes >= 1, gy = grid_axes >= 2, gz = grid_axes >= 3;
+    bound(gx ? "%% vxmin     = %g\n" : "%% xmin      = %g\n", pt->vxmin, CN_PS_VXMIN);
+    bound(gy ? "%% vymin     = %g\n" : "%% ymin      = %g\n", pt->vymin, CN_PS_VYMIN);
+    bound(gz ? "%% vzmin     = %g\n" : "%% zmin      = %g\n", pt->vzmin, CN_PS_VZMIN);
+    bound(gx ? "%% vxmax     = %g\n" : "%% xmax      = %g\n", pt->vxmax, CN_PS_VXMAX);
+    bound(gy ? "%% vymax     = %g\n" : "%% ymax      = %g\n", pt->vymax, CN_PS_VYMAX);
+    bound(gz ? "%% vzmax     = %g\n" : "%% zmax      = %g\n", pt->vzmax, CN_PS_VZMAX);
 }
 
 void CNprint_plotset_property(const CNplotset_property *pt)

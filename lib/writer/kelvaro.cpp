@@ -179,11 +179,11 @@ std::string CNdataset_name(const CNdataset *ds)
     return std::string(label);
 }
 
-void CNwrite_block_options(CNoutput &out, CNdataset *ds)
+void CNwrite_block_options(CNoutput &out, CNdataset *ds, int grid_axes)
 {
     std::string text;
     CNwrite_view_options(text, ds->view.get());
-    CNwrite_plotset_options(text, &ds->plot_property);
+    CNwrite_plotset_options(text, &ds->plot_property, grid_axes);
     CNwrite_dataset_options(text, &ds->data_property);
     if (ds->data_property.stepmethod == CN_STEP_LEVELS && ds->cstephead)
         CNwrite_contsteps(text, ds->cstephead);
@@ -191,7 +191,7 @@ void CNwrite_block_options(CNoutput &out, CNdataset *ds)
 }
 
 void CNwrite_block_head(CNoutput &out, CNdataset *ds, const std::string &name,
-                        const char *type)
+                        const char *type, int grid_axes)
 {
     out.write("$ DATA=");
     out.write(type);
@@ -203,7 +203,7 @@ void CNwrite_block_head(CNoutput &out, CNdataset *ds, const std::string &name,
         out.write(CNquote_string_fit(name.c_str(), room, CN_MAX_WORDLEN - std::strlen("NAME=")));
     }
     out.put('\n');
-    CNwrite_block_options(out, ds);
+    CNwrite_block_options(out, ds, grid_axes);
 }
 
 void modify_dataset_list(CNdataset *datahead, CNdataset *datatail, CNdslist *dslisthead,
