@@ -47,7 +47,7 @@ void check_order(const Steps &s, const char *what)
 // pending contours text into steps, as a block reader does.
 void read_option_line(const std::string &text, Steps &s, CNdataset_property &dp)
 {
-    std::string line = CNqox_tokenizer_line(text.c_str());
+    std::string line = CNqox_tokenizer_line(text.c_str(), 0);
     CNwordtable argtbl(CN_MAX_WORDS), valtbl(CN_MAX_WORDS);
     if (CNparse_line(line.data(), CN_OPTION_LINE_MAX, argtbl, valtbl))
         for (int i = 0; i < argtbl.count(); ++i)

@@ -114,7 +114,7 @@ void read_back(Records &r, Family f, const std::string &text)
         if (line.empty() || line[0] != '%')
             fuzzcheck::fail("a written option line does not start with %", line);
         line[0] = ' ';
-        std::string tok = CNqox_tokenizer_line(line.c_str());
+        std::string tok = CNqox_tokenizer_line(line.c_str(), 0);
         CNwordtable argtbl(CN_MAX_WORDS), valtbl(CN_MAX_WORDS);
         if (!CNparse_line(tok.data(), CN_OPTION_LINE_MAX, argtbl, valtbl))
             fuzzcheck::fail("a written option line yields no pairs", line);

@@ -3,10 +3,16 @@
 // past the six header lines (which carry the date). Built twice: with
 // FUZZ_BINARY 0 both writings are text, with 1 both use binary arrays.
 //
-// One filter, applied to the datasets of the first reading before they are
-// written: contour levels of +-infinity are removed. They are written as
+// Two filters, applied to the datasets of the first reading before they are
+// written. Contour levels of +-infinity are removed: they are written as
 // "inf", which the level reader ignores as a word, so they cannot come back.
-// (Point IDs, which binary arrays do not carry, never reach the writings.)
+// And a dataset of a CONTCURVE block whose bounds reach beyond the corners
+// of its triangles is left out: its bounds take in every corner read, also
+// those of polygons that made no triangle (one or two corners, a failed
+// triangulation), while its writing holds the triangles only, so a step
+// size that reading settles on those bounds may be settled differently on
+// reading the writing. (Point IDs, which binary arrays do not carry, never
+// reach the writings.)
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +25,9 @@
 #include "model/contstep.h"
 #include "model/dataset.h"
 #include "model/dslist.h"
+#include "model/node.h"
+#include "model/point.h"
+#include "model/tria.h"
 #include "reader/kelvaro.h"
 #include "writer/kelvaro.h"
 
@@ -89,6 +98,37 @@ void drop_infinite_levels(List &list)
     }
 }
 
+// A dataset of triangles without a grid (a CONTCURVE block's) whose bounds
+// are not those of its triangles' corners.
+bool bounds_beyond_triangles(const CNdataset *ds)
+{
+    if (ds->datatype != CN_CONTOUR || ds->grid || !ds->triahead) return false;
+    double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (const CNtria *T = ds->triahead; T; T = T->next) {
+        for (const CNnode *N : {T->node1, T->node2, T->node3}) {
+            const double c[3] = {N->coord->x, N->coord->y, N->coord->z};
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::fmin(lo[k], c[k]);
+                hi[k] = std::fmax(hi[k], c[k]);
+            }
+        }
+    }
+    return lo[0] != ds->xmin || hi[0] != ds->xmax || lo[1] != ds->ymin || hi[1] != ds->ymax ||
+           lo[2] != ds->zmin || hi[2] != ds->zmax;
+}
+
+void drop_contcurve_beyond_triangles(List &list)
+{
+    for (CNdslist *c = list.head; c;) {
+        CNdslist *next = c->next;
+        if (c->dataset && bounds_beyond_triangles(c->dataset)) {
+            CNdelete_dataset(c->dataset);
+            CNdelete_dslist(list.head, list.tail, c);
+        }
+        c = next;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -102,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     List first;
     read_qox(std::string_view(reinterpret_cast<const char *>(data), size), first);
     drop_infinite_levels(first);
+    drop_contcurve_beyond_triangles(first);
     const std::string text1 = write_qox(first, FUZZ_BINARY);
 
     List second;

@@ -8,15 +8,24 @@
 // per point in input order carrying ID and value, triangles on those nodes
 // only, IDs continuing the caller's counter, at most 2n - 5 triangles, and
 // counter-clockwise corners where the orientation is exact (integer
-// coordinates whose extents are not rescaled).
+// coordinates whose extents are not rescaled), every point a corner of some
+// triangle. On the small lattice every test of the triangulation is exact
+// (no angle there comes within its tolerance), so there it must fail exactly
+// when fewer than four points, a repeated point or a single line make a
+// triangulation impossible, and succeed with a proper triangulation of the
+// convex hull otherwise: no triangle of zero area, no two triangles on the
+// same edge in the same direction, the triangles' areas adding up to the
+// hull's, and 2n - b - 2 triangles for b points on the hull's outline.
 //
 // Built only when the triangulation is part of the tree.
 #if __has_include("contour/triangulate.h")
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "contour/triangulate.h"
@@ -43,6 +52,69 @@ struct Lists {
         CNdelete_point_list(pthead, pttail);
     }
 };
+
+// Twice the signed area of a, b, c; exact for the lattice's small integers.
+double cross(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
+// The small-lattice facts a triangulation is checked against: whether one
+// is possible, twice the area of the convex hull and the number of points on
+// its outline (corners and points on its edges).
+struct Hull {
+    bool possible = false;
+    double area2 = 0;
+    int outline = 0;
+};
+
+Hull lattice_hull(const std::vector<double> &xs, const std::vector<double> &ys)
+{
+    Hull h;
+    const std::size_t n = xs.size();
+    std::vector<std::pair<double, double>> pts;
+    for (std::size_t i = 0; i < n; ++i) pts.emplace_back(xs[i], ys[i]);
+    std::sort(pts.begin(), pts.end());
+    if (n < 4 || std::adjacent_find(pts.begin(), pts.end()) != pts.end()) return h;
+
+    // Andrew's monotone chain, collinear points left out of the corners
+    std::vector<std::pair<double, double>> hull(2 * n);
+    std::size_t k = 0;
+    auto turn = [&](std::size_t a, std::size_t b, const std::pair<double, double> &c) {
+        return cross(hull[a].first, hull[a].second, hull[b].first, hull[b].second, c.first,
+                     c.second);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        while (k >= 2 && turn(k - 2, k - 1, pts[i]) <= 0) --k;
+        hull[k++] = pts[i];
+    }
+    for (std::size_t i = n - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && turn(k - 2, k - 1, pts[i]) <= 0) --k;
+        hull[k++] = pts[i];
+    }
+    hull.resize(k - 1);
+    if (hull.size() < 3) return h;   // all on one line
+    h.possible = true;
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+        const auto &a = hull[i];
+        const auto &b = hull[(i + 1) % hull.size()];
+        h.area2 += a.first * b.second - b.first * a.second;
+    }
+    for (const auto &p : pts) {
+        for (std::size_t i = 0; i < hull.size(); ++i) {
+            const auto &a = hull[i];
+            const auto &b = hull[(i + 1) % hull.size()];
+            if (cross(a.first, a.second, b.first, b.second, p.first, p.second) == 0 &&
+                std::min(a.first, b.first) <= p.first && p.first <= std::max(a.first, b.first) &&
+                std::min(a.second, b.second) <= p.second &&
+                p.second <= std::max(a.second, b.second)) {
+                ++h.outline;
+                break;
+            }
+        }
+    }
+    return h;
+}
 
 } // namespace
 
@@ -108,6 +180,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (triaID != start + ntria)
         fuzzcheck::fail("the triangle counter does not match the triangles appended");
 
+    const Hull hull = mode == 0 ? lattice_hull(xs, ys) : Hull{};
+    if (mode == 0 && hull.possible != (firstpt != nullptr))
+        fuzzcheck::fail(hull.possible ? "lattice points that can be triangulated were not"
+                                      : "lattice points that cannot be triangulated were");
+
     if (!firstpt) {
         if (firstnd || firsttr) fuzzcheck::fail("nodes or triangles without points");
     } else {
@@ -142,6 +219,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const double r = std::fabs((xmax - xmin) / (ymax - ymin));
         const bool exact = mode != 2 && r <= 1000 && r >= 0.001;
         int id = start;
+        std::set<const CNnode *> used;
+        std::set<std::pair<const CNnode *, const CNnode *>> edges;
+        double area2 = 0;
         for (CNtria *T = firsttr; T; T = T->next, ++id) {
             if (!mine.count(T->node1) || !mine.count(T->node2) || !mine.count(T->node3))
                 fuzzcheck::fail("a triangle on a node this call did not make");
@@ -153,8 +233,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 const CNpoint *a = T->node1->coord, *b = T->node2->coord, *c = T->node3->coord;
                 const double det = (b->x - a->x) * (c->y - a->y) - (b->y - a->y) * (c->x - a->x);
                 if (det < 0) fuzzcheck::fail("a triangle runs clockwise");
+                if (mode == 0 && det == 0) fuzzcheck::fail("a triangle of zero area");
+                area2 += det;
+            }
+            used.insert({T->node1, T->node2, T->node3});
+            if (mode == 0) {
+                const CNnode *c[3] = {T->node1, T->node2, T->node3};
+                for (int k = 0; k < 3; ++k) {
+                    if (!edges.insert({c[k], c[(k + 1) % 3]}).second)
+                        fuzzcheck::fail("two triangles on one edge in the same direction");
+                }
             }
         }
+        if (used.size() != n) fuzzcheck::fail("a point is the corner of no triangle");
+        if (mode == 0 && area2 != hull.area2)
+            fuzzcheck::fail("the triangles do not cover the convex hull");
+        if (mode == 0 && ntria != 2 * static_cast<int>(n) - hull.outline - 2)
+            fuzzcheck::fail("not 2n - b - 2 triangles");
     }
     CNdelete_point_list(inhead, intail);
     return 0;

@@ -2,7 +2,9 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in a build folder of their own and runs each
 # target for SECONDS on a copy of its corpus fuzz/corpus/<target>/, so the
-# committed corpus does not grow. Fails when any target reports a finding.
+# committed corpus does not grow. Fails when any target reports a finding
+# (a crash, a check that failed, a leak, a run past 25 s, more than 2 GB);
+# inputs that took over 10 s are only counted.
 #
 #   fuzz/run.sh [SECONDS] [TARGET...] [-libfuzzer-flag...]
 #
@@ -73,17 +75,24 @@ run_target() {
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log" | awk '{s+=$1} END {print s+0}')
   cov=$(grep -o 'cov: [0-9]*' "$dir/log" | awk '{print $2}' | sort -n | tail -1)
   ft=$(grep -o 'ft: [0-9]*' "$dir/log" | awk '{print $2}' | sort -n | tail -1)
-  local found
-  found=$(find "$dir/artifacts" -type f | wc -l)
+  # libFuzzer keeps inputs slower than 10 s as slow-unit-*: a note, not a
+  # finding (the finding is a run past -timeout)
+  local found slow
+  found=$(find "$dir/artifacts" -type f ! -name 'slow-unit-*' | wc -l)
+  slow=$(find "$dir/artifacts" -type f -name 'slow-unit-*' | wc -l)
   if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
-    cp "$dir"/artifacts/* "$findings/" 2>/dev/null || true
+    find "$dir/artifacts" -type f ! -name 'slow-unit-*' -exec cp {} "$findings/" \;
     echo "FAIL $t: exit $status, $found finding(s), execs $execs cov ${cov:-?} ft ${ft:-?}"
     grep -E -A12 '==== fuzz check failed|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' \
       "$dir/log" | grep -v '^ *#[0-9]' | head -30
-    for f in "$dir"/artifacts/*; do [ -e "$f" ] && echo "  finding kept as $findings/$(basename "$f")"; done
+    for f in "$dir"/artifacts/*; do
+      case "$f" in */slow-unit-*) continue ;; esac
+      [ -e "$f" ] && echo "  finding kept as $findings/$(basename "$f")"
+    done
     echo fail >"$dir/result"
   else
     echo "ok   $t: ${seconds}s, execs $execs cov ${cov:-?} ft ${ft:-?}"
+    [ "$slow" -eq 0 ] || echo "     $t: $slow input(s) slower than 10 s in $dir/artifacts"
     echo ok >"$dir/result"
   fi
 }

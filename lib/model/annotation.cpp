@@ -383,8 +383,16 @@ void CNwrite_annotations(std::string &out, CNannotation *annothead)
                 CNappend_printf(out, "x2=%g y2=%g z2=%g ", p2.x, p2.y, p2.z);
         }
         const CNannotation_property &p = A->property;
-        if (p.linelabel)
-            CNappend_printf(out, "linelabel=%s ", CNquote_string(p.linelabel.c_str()).c_str());
+        // The label shares its word with "linelabel=". The line's 5118
+        // characters hold the longest such word with every character escaped
+        // besides the rest of the line, so only the word bounds it.
+        if (p.linelabel) {
+            static constexpr char key[] = "linelabel=";
+            out += key;
+            out += CNquote_string_fit(p.linelabel.c_str(), std::string::npos,
+                                      CN_MAX_WORDLEN - (sizeof key - 1));
+            out += ' ';
+        }
         if (p.linewidth != def.linewidth) CNappend_printf(out, "linewidth=%d ", p.linewidth);
         if (p.linetype != def.linetype) CNappend_printf(out, "linetype=%d ", p.linetype);
         if (p.linecolor != def.linecolor) CNappend_printf(out, "linecolor=%d ", p.linecolor);

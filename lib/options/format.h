@@ -1,16 +1,29 @@
 // printf-style appending to a string, for the option writers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Appends the printf conversion of fmt and its arguments to out.
 void CNappend_printf(std::string &out, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));
 
-// text as a quoted option value or name that reads back unchanged into a
-// record (through the tokenizer and the string assignment, which strip one
-// enclosing pair each): a '#' or a backslash gets a backslash in front, a
-// text that begins with a quote or '(' is put in parentheses, and the quotes
-// are double ones, or single ones when text holds a double quote and no
-// single quote (inside quotes the other quote character is plain text).
+// text as a quoted option value or name that reading gives back unchanged
+// (the splitter's word, stripped by the pair tables and again by the string
+// assignment), also with further words after it on its line: a '#' or a
+// backslash gets a backslash in front, and the quotes are double ones, or
+// single ones when text holds a double quote and no single quote (inside
+// quotes the other quote character is plain text). Text that starts with a
+// quote or "(" is put in parentheses inside them, for the second strip. When
+// those quotes do not keep the text in one word, the other quotes or
+// parentheses enclose it; when nothing does, text is cut to its longest
+// start that one of them keeps, with a warning on the standard error stream.
 std::string CNquote_string(const char *text);
+
+// CNquote_string of text for a line that leaves the quoted text lineroom
+// characters and whose reading keeps it in a word with room for wordroom of
+// them (escaping backslashes are not part of a word, quotes are). Text that
+// does not fit is cut to its longest start that does (never inside a UTF-8
+// sequence), with a warning on the standard error stream: a reader would
+// drop the rest of the line or cut the word where the closing quote falls.
+std::string CNquote_string_fit(const char *text, std::size_t lineroom, std::size_t wordroom);

@@ -1,6 +1,7 @@
 #include "options/plotset_property.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "options/format.h"
 #include "options/tokenizer.h"
@@ -68,10 +69,15 @@ const char *text_or_null(const char *s)
     return s ? s : "(null)";
 }
 
-// fmt takes the label already quoted
-void append_label(std::string &out, const char *fmt, const CNstring &label)
+// "% " key label, the label quoted and cut to what the line holds
+void append_label(std::string &out, const char *key, const CNstring &label)
 {
-    if (label) CNappend_printf(out, fmt, CNquote_string(label.c_str()).c_str());
+    if (!label) return;
+    const std::size_t room = CN_OPTION_TEXT_MAX - 2 - std::strlen(key);
+    out += "% ";
+    out += key;
+    out += CNquote_string_fit(label.c_str(), room, CN_MAX_WORDLEN);
+    out += '\n';
 }
 
 // Each of the equalscale, fitpage and xyratio lines sets both equalscale
@@ -278,18 +284,18 @@ void CNset_plotset_property(CNplotset_property *dest, const CNplotset_property *
     dest->pzmax = src->pzmax;
 }
 
-void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt)
+void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt, int grid_axes)
 {
     if (!pt) return;
     const CNplotset_property def{};
 
     // labels are written whenever present, quoted so that they read back
-    append_label(out, "%% xlabel    = %s\n", pt->xlabel);
-    append_label(out, "%% ylabel    = %s\n", pt->ylabel);
-    append_label(out, "%% zlabel    = %s\n", pt->zlabel);
-    append_label(out, "%% toplabel  = %s\n", pt->toplabel);
-    append_label(out, "%% comment   = %s\n", pt->comment);
-    append_label(out, "%% subtitle  = %s\n", pt->subtitle);
+    append_label(out, "xlabel    = ", pt->xlabel);
+    append_label(out, "ylabel    = ", pt->ylabel);
+    append_label(out, "zlabel    = ", pt->zlabel);
+    append_label(out, "toplabel  = ", pt->toplabel);
+    append_label(out, "comment   = ", pt->comment);
+    append_label(out, "subtitle  = ", pt->subtitle);
 
     auto boolean = [&](const char *fmt, short v, short d) {
         if (v != d) CNappend_printf(out, fmt, tf(v));
@@ -334,12 +340,16 @@ void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt)
     real("%% zscale    = %g\n", pt->zscale, def.zscale);
     boolean("%% overlay   = %s\n", pt->overlay, def.overlay);
     boolean("%% sidelabel = %s\n", pt->sidelabel, def.sidelabel);
-    bound("%% xmin      = %g\n", pt->vxmin, CN_PS_VXMIN);
-    bound("%% ymin      = %g\n", pt->vymin, CN_PS_VYMIN);
-    bound("%% zmin      = %g\n", pt->vzmin, CN_PS_VZMIN);
-    bound("%% xmax      = %g\n", pt->vxmax, CN_PS_VXMAX);
-    bound("%% ymax      = %g\n", pt->vymax, CN_PS_VYMAX);
-    bound("%% zmax      = %g\n", pt->vzmax, CN_PS_VZMAX);
+    // In a grid block xmin ... are the grid's own limits: the plot range of
+    // its axes goes under the names with the v, which every block reads as
+    // the plot range.
+    const bool gx = grid_axes >= 1, gy = grid_axes >= 2, gz = grid_axes >= 3;
+    bound(gx ? "%% vxmin     = %g\n" : "%% xmin      = %g\n", pt->vxmin, CN_PS_VXMIN);
+    bound(gy ? "%% vymin     = %g\n" : "%% ymin      = %g\n", pt->vymin, CN_PS_VYMIN);
+    bound(gz ? "%% vzmin     = %g\n" : "%% zmin      = %g\n", pt->vzmin, CN_PS_VZMIN);
+    bound(gx ? "%% vxmax     = %g\n" : "%% xmax      = %g\n", pt->vxmax, CN_PS_VXMAX);
+    bound(gy ? "%% vymax     = %g\n" : "%% ymax      = %g\n", pt->vymax, CN_PS_VYMAX);
+    bound(gz ? "%% vzmax     = %g\n" : "%% zmax      = %g\n", pt->vzmax, CN_PS_VZMAX);
 }
 
 void CNprint_plotset_property(const CNplotset_property *pt)

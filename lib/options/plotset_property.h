@@ -96,7 +96,9 @@ int CNparse_plotset_property(CNplotset_property *pt, const char *keyword, const 
 void CNset_plotset_property(CNplotset_property *dest, const CNplotset_property *src);
 // Copies the non-null labels of src when src has the label bit.
 void CNset_plotset_titles(CNplotset_property *dest, const CNplotset_property *src);
-// Appends the options that differ from the defaults as '%' lines.
-void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt);
+// Appends the options that differ from the defaults as '%' lines. The
+// plot range of the first grid_axes axes (x, y, z) is written as vxmin ...,
+// for a block that reads xmin ... of those axes as its grid limits.
+void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt, int grid_axes = 0);
 // Dumps every field to the standard output stream.
 void CNprint_plotset_property(const CNplotset_property *pt);

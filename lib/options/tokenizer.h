@@ -20,6 +20,11 @@ constexpr int CN_MAX_WORDLEN = 999;
 // Buffer size of an option line as the readers hand it over; CNparse_line
 // refuses a line that does not end within the buffer it is given.
 constexpr int CN_OPTION_LINE_MAX = 1000;
+// Characters of an option or header line, its "%" or "$" included, that
+// the QOX reader takes whole: the line buffer less the word the reader puts
+// in front ("datafile ") and the terminating NUL. Its newline is not
+// counted.
+constexpr int CN_OPTION_TEXT_MAX = CN_OPTION_LINE_MAX - 10;
 // Capacity of the word and pair tables the readers use (99 entries each).
 constexpr int CN_MAX_WORDS = 100;
 

@@ -77,6 +77,8 @@ std::string CNqox_tokenizer_line(const char *text, int lineno)
 {
     std::string line = command_word;
     const std::size_t room = std::size_t(CN_OPTION_LINE_MAX - 1) - line.size();
+    // the writers fit their lines to this room
+    static_assert(CN_OPTION_LINE_MAX - 1 - 9 == CN_OPTION_TEXT_MAX);
     std::size_t len = std::strlen(text);
     // the newline ends the text, it is no part of it
     const std::size_t textlen = len > 0 && text[len - 1] == '\n' ? len - 1 : len;

@@ -131,9 +131,9 @@ void CNqox_scan_line(const char *begin, const char *end, double *buf, int capaci
     }
 }
 
-bool CNqox_may_zero_fill(long long total, long long found)
+bool CNqox_may_zero_fill(long long total, long long found, long long free)
 {
-    return found >= total || total <= CN_GRID_FILL_FREE || 2 * found >= total;
+    return found >= total || total <= free || 2 * found >= total;
 }
 
 int CNqox_option_int(const CNoptval &opt)
@@ -463,8 +463,10 @@ bool CNgrid_block::finish(CNgrid_arrays &out)
         n[a] = CNqox_option_int(axis[a].n);
     int found = values_.count() < total ? values_.count() : static_cast<int>(total);
 
-    // Far too few values: refused before any array of the grid is made.
-    if (!CNqox_may_zero_fill(total, found)) {
+    // Far too few values: refused before any array of the grid is made. A
+    // grid of two axes is a rectangular one, meshed once it is read.
+    const long long free = naxes_ == 2 ? CN_MESHED_GRID_FILL_FREE : CN_GRID_FILL_FREE;
+    if (!CNqox_may_zero_fill(total, found, free)) {
         too_few_message(n, found);
         std::fprintf(stderr, "   ******* Too many points are missing to assume 0-values:"
                              " no grid is made\n");

@@ -28,10 +28,15 @@ constexpr int CN_GRID_NUMBERS = 4 * CN_LINE_NUMBERS;
 // when at least half of its values were read, so that a few numbers with
 // absurd counts cannot make the reader allocate gigabytes.
 constexpr long long CN_GRID_FILL_FREE = 16777216;
+// The same bound for a rectangular grid, which is meshed as it is read at
+// some 200 bytes a point (more with four triangles a cell): 2^20 points, so
+// that a 4096 x 4096 grid announced by a few bytes does not cost gigabytes.
+constexpr long long CN_MESHED_GRID_FILL_FREE = 1048576;
 
 // True when a grid of total points of which found values were read may be
-// completed with 0-values (always when nothing is missing).
-bool CNqox_may_zero_fill(long long total, long long found);
+// completed with 0-values (always when nothing is missing); free is the
+// size up to which it always may.
+bool CNqox_may_zero_fill(long long total, long long found, long long free = CN_GRID_FILL_FREE);
 
 // Appends the numbers of the data line [begin, end) to buf while *nbuf is
 // below capacity, exactly as CNqox_read_line does with the same text (words

@@ -169,7 +169,7 @@ void write_gdcontour_data(CNoutput &out, CNdataset *ds, const std::string &name,
         std::fprintf(stderr, "Error : Couldn't find rectangular grid for the %s dataset!\n", type);
         return;
     }
-    CNwrite_block_head(out, ds, name, type);
+    CNwrite_block_head(out, ds, name, type, 2);
     write_axis(out, 'X', g->xarray, g->nx, binary);
     write_axis(out, 'Y', g->yarray, g->ny, binary);
     out.write("# z-array\n");
@@ -221,7 +221,11 @@ void write_grid4D_data(CNoutput &out, CNdataset *ds, const std::string &name,
         std::fprintf(stderr, "Error : No 4D grid in the %s dataset!\n", type);
         return;
     }
-    CNwrite_block_head(out, ds, name, type);
+    CNwrite_block_head(out, ds, name, type, 3);
+    // A reader gives a 4D grid filled contours unless its block says
+    // otherwise, so the unfilled style, left out as the default above, has
+    // to be said here.
+    if (ds->data_property.contstyle == 1) out.write("% contstyle = 1\n");
     write_axis(out, 'X', g->xarray, g->nx, binary);
     write_axis(out, 'Y', g->yarray, g->ny, binary);
     write_axis(out, 'Z', g->zarray, g->nz, binary);

@@ -15,12 +15,14 @@ struct CNdslist;
 // "." and decimal digits (the names readers make up for unnamed blocks).
 std::string CNdataset_name(const CNdataset *ds);
 
-// "$ DATA=type" with NAME="name" when name is not empty, then the options.
+// "$ DATA=type" with NAME="name" when name is not empty, then the options;
+// grid_axes is the number of axes whose xmin ... the block reads as its
+// grid limits (CONTOUR 2, GRID4D 3).
 void CNwrite_block_head(CNoutput &out, CNdataset *ds, const std::string &name,
-                        const char *type);
+                        const char *type, int grid_axes = 0);
 // The option part of a block head: view, plotset and dataset options, and
 // the contour levels when they were given explicitly.
-void CNwrite_block_options(CNoutput &out, CNdataset *ds);
+void CNwrite_block_options(CNoutput &out, CNdataset *ds, int grid_axes = 0);
 
 // Fills the prepared list (emptied first) with the datasets of the caller's
 // list, followed by every mesh of the chain (head to tail along next, to its

@@ -9,6 +9,7 @@
 #include "model/dataset.h"
 #include "model/dslist.h"
 #include "options/format.h"
+#include "options/tokenizer.h"
 #include "writer/blocks.h"
 #include "writer/output.h"
 
@@ -178,11 +179,11 @@ std::string CNdataset_name(const CNdataset *ds)
     return std::string(label);
 }
 
-void CNwrite_block_options(CNoutput &out, CNdataset *ds)
+void CNwrite_block_options(CNoutput &out, CNdataset *ds, int grid_axes)
 {
     std::string text;
     CNwrite_view_options(text, ds->view.get());
-    CNwrite_plotset_options(text, &ds->plot_property);
+    CNwrite_plotset_options(text, &ds->plot_property, grid_axes);
     CNwrite_dataset_options(text, &ds->data_property);
     if (ds->data_property.stepmethod == CN_STEP_LEVELS && ds->cstephead)
         CNwrite_contsteps(text, ds->cstephead);
@@ -190,18 +191,19 @@ void CNwrite_block_options(CNoutput &out, CNdataset *ds)
 }
 
 void CNwrite_block_head(CNoutput &out, CNdataset *ds, const std::string &name,
-                        const char *type)
+                        const char *type, int grid_axes)
 {
     out.write("$ DATA=");
     out.write(type);
     if (!name.empty()) {
         out.write(" NAME=");
-        out.write(CNquote_string(name.c_str()));
-        out.put('\n');
-    } else {
-        out.put('\n');
+        // the room the line leaves, and the word that "NAME=" opens
+        const std::size_t used = std::strlen("$ DATA=") + std::strlen(type) + std::strlen(" NAME=");
+        const std::size_t room = used < CN_OPTION_TEXT_MAX ? CN_OPTION_TEXT_MAX - used : 0;
+        out.write(CNquote_string_fit(name.c_str(), room, CN_MAX_WORDLEN - std::strlen("NAME=")));
     }
-    CNwrite_block_options(out, ds);
+    out.put('\n');
+    CNwrite_block_options(out, ds, grid_axes);
 }
 
 void modify_dataset_list(CNdataset *datahead, CNdataset *datatail, CNdslist *dslisthead,

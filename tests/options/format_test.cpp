@@ -50,9 +50,13 @@ TEST(CNquote_string, WritesWhatReadsBack)
         {"it's", "\"it's\""},
         {"'quoted'", "\"('quoted')\""},
         {"it's \"x\"", "\"it's \"x\"\""},
-        // both quote kinds and a blank after the inner quotes: no quoting
-        // the tokenizer knows keeps this whole
-        {"a \"b c\" it's", "\"a \"b c\" it's\"", false},
+        // both quote kinds and a blank after the inner quotes: neither
+        // quote keeps this whole, parentheses do
+        {"a \"b c\" it's", "(a \"b c\" it's)"},
+        {"(x) \"y z\" 'w'", "'((x) \"y z\" 'w')'"},
+        // single quotes keep it whole only up to the end of a line, and a
+        // word may follow it
+        {"'\"", "(('\"))"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.text);
@@ -63,6 +67,141 @@ TEST(CNquote_string, WritesWhatReadsBack)
         }
     }
     EXPECT_EQ(CNquote_string(nullptr), "\"\"");
+}
+
+TEST(CNquote_string, WhatNoQuotingKeepsWholeIsCutWhereOneStillDoes)
+{
+    struct Row {
+        const char *text;
+        const char *written;
+        const char *err;
+    };
+    const Row rows[] = {
+        // the label of a curve option line that read back as its own pairs
+        {"l=\" fillcol) comment=c linelabel='l=\"a1\"Time", "'l=\" fillcol) comment=c linelabel='",
+         "   warning : a label that no quoting reads back whole is cut to its first 33 characters\n"},
+        {"a) \"b c\" it's", "'a) \"b c\" it'",
+         "   warning : a label that no quoting reads back whole is cut to its first 11 characters\n"},
+        {"two\nlines", "\"two\"",
+         "   warning : a label that no quoting reads back whole is cut to its first 3 characters\n"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.text);
+        testing::internal::CaptureStderr();
+        const std::string written = CNquote_string(r.text);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), r.err);
+        EXPECT_EQ(written, r.written);
+        // and a word after it on the line stays a word of its own
+        const std::string line = "datafile toplabel=" + written + " fillcolor=3\n";
+        CNwordtable keys(CN_MAX_WORDS), vals(CN_MAX_WORDS);
+        std::string buf = line;
+        ASSERT_TRUE(CNparse_line(buf.data(), static_cast<int>(buf.size()) + 1, keys, vals));
+        ASSERT_EQ(keys.count(), 2);
+        EXPECT_STREQ(keys[0], "toplabel");
+        CNstring label;
+        CNassign_string_keyword(label, vals[0], keys[0], 0);
+        EXPECT_EQ(std::string(r.text).rfind(label.c_str(), 0), 0u) << label.c_str();
+        EXPECT_STREQ(keys[1], "fillcolor");
+    }
+}
+
+TEST(CNquote_string, AgreesWithTheSplitterOnShortMixedTexts)
+{
+    // every text of up to four characters from the ones that quote, nest or
+    // part words: the written form reads back to the text, or to the start
+    // of it that the warning names, and the word after it stays its own
+    const char alphabet[] = {'"', '\'', '(', ')', ' ', 'a', '#', '\\', ',', '\t'};
+    const int n = sizeof alphabet;
+    long whole = 0, cut = 0;
+    for (int len = 0; len <= 4; ++len) {
+        long count = 1;
+        for (int i = 0; i < len; ++i) count *= n;
+        for (long code = 0; code < count; ++code) {
+            std::string text;
+            for (long c = code, i = 0; i < len; ++i, c /= n) text += alphabet[c % n];
+            testing::internal::CaptureStderr();
+            const std::string written = CNquote_string(text.c_str());
+            const bool warned = !testing::internal::GetCapturedStderr().empty();
+            std::string line = "datafile toplabel=" + written + " fillcolor=3\n";
+            CNwordtable keys(CN_MAX_WORDS), vals(CN_MAX_WORDS);
+            ASSERT_TRUE(CNparse_line(line.data(), static_cast<int>(line.size()) + 1, keys, vals))
+                << text;
+            ASSERT_EQ(keys.count(), 2) << text << " as " << written;
+            EXPECT_STREQ(keys[1], "fillcolor") << text << " as " << written;
+            CNstring label;
+            CNassign_string_keyword(label, vals[0], keys[0], 0);
+            const std::string back = label.c_str();
+            if (warned) {
+                EXPECT_LT(back.size(), text.size()) << text;
+                EXPECT_EQ(text.compare(0, back.size(), back), 0) << text << " as " << written;
+                ++cut;
+            } else {
+                EXPECT_EQ(back, text) << text << " as " << written;
+                ++whole;
+            }
+        }
+    }
+    // most texts read back whole
+    EXPECT_GT(whole, 20 * cut) << whole << " whole, " << cut << " cut";
+}
+
+TEST(CNquote_string_fit, CutsToTheLongestStartThatFits)
+{
+    struct Row {
+        const char *name;
+        std::string text;
+        std::size_t lineroom, wordroom;
+        std::string written;
+        bool cut;
+    };
+    const std::string u = "\xc3\xa9";   // two bytes of one character
+    const Row rows[] = {
+        {"fits", "abcd", 6, 6, "\"abcd\"", false},
+        {"fits without room to spare", "abcd", 6, 999, "\"abcd\"", false},
+        {"the line", "abcdef", 6, 999, "\"abcd\"", true},
+        {"the word", "abcdef", 999, 6, "\"abcd\"", true},
+        {"escapes take line room", "a#b#c", 6, 999, "\"a\\#b\"", true},
+        {"escapes take no word room", "a#b#c", 999, 7, "\"a\\#b\\#c\"", false},
+        {"not inside a character", "ab" + u + "c", 5, 999, "\"ab\"", true},
+        {"a whole character", "a" + u + "c", 5, 999, "\"a" + u + "\"", true},
+        {"the quote kind of what is kept", "ab\"'", 5, 999, "'ab\"'", true},
+        {"nothing left", "abc", 2, 999, "\"\"", true},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        testing::internal::CaptureStderr();
+        const std::string written = CNquote_string_fit(r.text.c_str(), r.lineroom, r.wordroom);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(written, r.written);
+        EXPECT_LE(written.size(), r.lineroom);
+        EXPECT_EQ(err.empty(), !r.cut) << err;
+    }
+
+    testing::internal::CaptureStderr();
+    CNquote_string_fit("abcdef", 6, 999);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "   warning : a label of 6 characters is cut to its first 4 to fit its line\n");
+}
+
+TEST(CNquote_string_fit, TheCutTextReadsBackWhole)
+{
+    // a label of some 1000 characters with escapes, cut for a line and for
+    // a word of the splitter's length that opens with "toplabel="
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "label #" + std::to_string(i) + " ";
+    testing::internal::CaptureStderr();
+    const std::string line = CNquote_string_fit(text.c_str(), 500, CN_MAX_WORDLEN);
+    const std::string word =
+        CNquote_string_fit(text.c_str(), std::string::npos, CN_MAX_WORDLEN - 9);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(line.size(), 500u);
+    ASSERT_LE(word.size(), static_cast<std::size_t>(2 * CN_MAX_WORDLEN));
+    for (const std::string &w : {line, word}) {
+        const std::string back = read_back(w);
+        EXPECT_EQ(text.compare(0, back.size(), back), 0) << back;
+        EXPECT_GT(back.size(), 400u);
+    }
+    EXPECT_EQ(read_back(word).size(), static_cast<std::size_t>(CN_MAX_WORDLEN - 9 - 2));
 }
 
 } // namespace

@@ -249,6 +249,28 @@ TEST(PlotsetWrite, ExactLines)
     }
 }
 
+TEST(PlotsetWrite, GridBlocksTakeThePlotRangeOfTheirAxesWithTheV)
+{
+    const auto r = parse("xmin=1 ymin=2 zmin=3 xmax=4 ymax=5 zmax=6");
+    struct Row {
+        int grid_axes;
+        const char *lines;
+    } rows[] = {
+        {0, "% xmin      = 1\n% ymin      = 2\n% zmin      = 3\n"
+            "% xmax      = 4\n% ymax      = 5\n% zmax      = 6\n"},
+        {2, "% vxmin     = 1\n% vymin     = 2\n% zmin      = 3\n"
+            "% vxmax     = 4\n% vymax     = 5\n% zmax      = 6\n"},
+        {3, "% vxmin     = 1\n% vymin     = 2\n% vzmin     = 3\n"
+            "% vxmax     = 4\n% vymax     = 5\n% vzmax     = 6\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.grid_axes);
+        std::string out;
+        CNwrite_plotset_options(out, &r.pt, row.grid_axes);
+        EXPECT_EQ(out, row.lines);
+    }
+}
+
 TEST(PlotsetWrite, LabelsAreWrittenWhateverTheFlag)
 {
     CNplotset_property pt;

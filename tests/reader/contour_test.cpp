@@ -349,9 +349,9 @@ TEST(ContourBlock, AbsurdCountsCostNothing)
 
 TEST(ContourBlock, ZeroFillWithinTheBound)
 {
-    // up to 2^24 points a grid is filled from however few values; above
-    // that, at least half of the values must have been read (the exact
-    // bound is shown by the GRID4D reader, whose grids cost no mesh)
+    // up to 2^20 points a grid, meshed as it is read, is filled from
+    // however few values; above that, at least half of the values must have
+    // been read (a 4D grid, which costs no mesh, up to 2^24)
     struct Row {
         int nx, ny, given;
         bool made;
@@ -361,6 +361,9 @@ TEST(ContourBlock, ZeroFillWithinTheBound)
         {300, 300, 45000, true},
         {300, 300, 44999, true},
         {1000, 1000, 3, true},
+        {1024, 1024, 1, true},
+        {1025, 1024, 1, false},
+        {4096, 4096, 1, false},
         {4097, 4096, 1, false},
     };
     for (const Row &r : rows) {

@@ -132,6 +132,17 @@ TEST(GridZeroFill, AnyGridUpToTheBoundAtLeastHalfReadAbove)
     for (const Row &r : rows)
         EXPECT_EQ(CNqox_may_zero_fill(r.total, r.found), r.allowed)
             << r.found << " of " << r.total;
+
+    // the bound of the meshed grids
+    const Row meshed[] = {
+        {1048576, 1, true},
+        {1048577, 1, false},
+        {1048577, 524289, true},
+        {16777216, 1, false},
+    };
+    for (const Row &r : meshed)
+        EXPECT_EQ(CNqox_may_zero_fill(r.total, r.found, CN_MESHED_GRID_FILL_FREE), r.allowed)
+            << r.found << " of " << r.total << " meshed";
 }
 
 // Feeds count numbers 0, 1, 2, ... to the array, k per "line".

@@ -309,18 +309,54 @@ TEST(GridBlocks, FourDGridTextAndBinary)
             write_grid4D_data(out, ds.get(), "", "GRID4D", binary, 0);
         });
     };
+    // contstyle 1, unfilled: said, since reading would make the grid filled
     EXPECT_EQ(text(0),
               "$ DATA=GRID4D\n"
+              "% contstyle = 1\n"
               "% NX=2\n% XGRID\n0 1 \n"
               "% NY=1\n% YGRID\n5 \n"
               "% NZ=3\n% ZGRID\n0 1 2 \n"
               "# t-array\n1 2 3 4 5 \n6 \n\n");
     EXPECT_EQ(text(1),
               "$ DATA=GRID4D\n"
+              "% contstyle = 1\n"
               "% NX=2\n% XGRID\n% BINARY=True\n" + le_doubles({0, 1}) + "\n" +
               "% NY=1\n% YGRID\n% BINARY=True\n" + le_doubles({5}) + "\n" +
               "% NZ=3\n% ZGRID\n% BINARY=True\n" + le_doubles({0, 1, 2}) + "\n" +
               "# t-array\n% BINARY=True\n" + le_doubles({1, 2, 3, 4, 5, 6}) + "\n\n");
+}
+
+TEST(GridBlocks, FourDGridStyleLineOnlyWhereReadingWouldChangeIt)
+{
+    struct Row {
+        short contstyle;
+        const char *lines;
+    } rows[] = {
+        {1, "% contstyle = 1\n"},   // reading alone would give 2
+        {2, "% contstyle = 2\n"},   // the options line, as for any dataset
+        {3, "% contstyle = 3\n"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.contstyle);
+        auto ds = make_dataset(CN_GRID4D);
+        ds->data_property.contstyle = r.contstyle;
+        ds->grid.reset(CNmake_grid4D(0));
+        CNgrid4D *g = ds->grid.get();
+        g->xarray = array_of({0});
+        g->nx = 1;
+        g->yarray = array_of({0});
+        g->ny = 1;
+        g->zarray = array_of({0});
+        g->nz = 1;
+        g->tarray = array_of({7});
+        g->nt = 1;
+        std::string text = capture([&](CNoutput &out) {
+            write_grid4D_data(out, ds.get(), "", "GRID4D", 0, 0);
+        });
+        EXPECT_EQ(text, std::string("$ DATA=GRID4D\n") + r.lines +
+                            "% NX=1\n% XGRID\n0 \n% NY=1\n% YGRID\n0 \n% NZ=1\n% ZGRID\n0 \n"
+                            "# t-array\n7 \n\n");
+    }
 }
 
 TEST(GridBlocks, MissingGridWritesOnlyAMessage)
