@@ -60,23 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const std::string text = written(first);
     List second;
-    std::size_t pos = 0;
     int lines = 0;
-    while (pos < text.size()) {
-        std::size_t nl = text.find('\n', pos);
-        if (nl == std::string::npos) nl = text.size();
-        std::string back = text.substr(pos, nl - pos);
-        pos = nl + 1;
-        ++lines;
-        if (back.empty() || back[0] != '@')
-            fuzzcheck::fail("a written annotation line does not start with @", back);
-        back[0] = ' ';
-        back.resize(CN_QOX_LINE_MAX > back.size() + 1 ? CN_QOX_LINE_MAX : back.size() + 1);
-        CNparse_annotation_line(back.data(), CN_QOX_LINE_MAX, second.head, second.tail, 0);
-        if (CNcount_annotations(second.head) != lines)
-            fuzzcheck::fail("a written annotation line was not read back",
-                            text.substr(0, nl));
-    }
+    fuzzcheck::for_each_written_line(
+        text, '@', "a written annotation line does not start with @",
+        [&](std::string &back, std::size_t, std::size_t to) {
+            ++lines;
+            back.resize(CN_QOX_LINE_MAX > back.size() + 1 ? CN_QOX_LINE_MAX : back.size() + 1);
+            CNparse_annotation_line(back.data(), CN_QOX_LINE_MAX, second.head, second.tail, 0);
+            if (CNcount_annotations(second.head) != lines)
+                fuzzcheck::fail("a written annotation line was not read back",
+                                text.substr(0, to));
+        });
     fuzzcheck::require_same("annotation written, read back and written again", text,
                             written(second));
     return 0;

@@ -1,6 +1,7 @@
 // What the fuzz targets share: quiet standard output, a report channel that
-// survives libFuzzer's -close_fd_mask, and the failure of a target's own
-// check, which ends the run like a crash so that libFuzzer keeps the input.
+// survives libFuzzer's -close_fd_mask, the failure of a target's own check,
+// which ends the run like a crash so that libFuzzer keeps the input, and
+// the walk over the lines a writer wrote.
 #pragma once
 
 #include <cstdio>
@@ -88,6 +89,26 @@ inline std::string one_line(const void *data, std::size_t size)
 inline void require_same(std::string_view what, std::string_view first, std::string_view second)
 {
     if (first != second) fail(what, first_difference(first, second));
+}
+
+// Every line of a writing, each of which must start with mark: the line
+// with that mark blanked, as a reader hands it to a parser, goes to
+// each(line, from, to), with [from, to) the line's place in text (without
+// its newline). A line without the mark ends the run with message.
+template <class Each>
+void for_each_written_line(const std::string &text, char mark, const char *message, Each each)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t nl = text.find('\n', pos);
+        if (nl == std::string::npos) nl = text.size();
+        const std::size_t from = pos;
+        std::string line = text.substr(pos, nl - pos);
+        pos = nl + 1;
+        if (line.empty() || line[0] != mark) fail(message, line);
+        line[0] = ' ';
+        each(line, from, nl);
+    }
 }
 
 } // namespace fuzzcheck

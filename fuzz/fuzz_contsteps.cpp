@@ -111,17 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string text1 = written(first);
     Steps second;
     CNdataset_property dp2;
-    std::size_t pos = 0;
-    while (pos < text1.size()) {
-        std::size_t nl = text1.find('\n', pos);
-        if (nl == std::string::npos) nl = text1.size();
-        std::string line = text1.substr(pos, nl - pos);
-        pos = nl + 1;
-        if (line.empty() || line[0] != '%')
-            fuzzcheck::fail("a written level line does not start with %", line);
-        line[0] = ' ';
-        read_option_line(line, second, dp2);
-    }
+    fuzzcheck::for_each_written_line(
+        text1, '%', "a written level line does not start with %",
+        [&](std::string &line, std::size_t, std::size_t) { read_option_line(line, second, dp2); });
     check_order(second, "levels read back");
     fuzzcheck::require_same("levels written, read back and written again", text1,
                             written(second));

@@ -104,28 +104,21 @@ std::string write_family(const Records &r, Family f)
 // reader reads its option lines; every pair must be taken.
 void read_back(Records &r, Family f, const std::string &text)
 {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t nl = text.find('\n', pos);
-        if (nl == std::string::npos) nl = text.size();
-        const std::size_t start = pos;
-        std::string line = text.substr(pos, nl - pos);
-        pos = nl + 1;
-        if (line.empty() || line[0] != '%')
-            fuzzcheck::fail("a written option line does not start with %", line);
-        line[0] = ' ';
-        std::string tok = CNqox_tokenizer_line(line.c_str(), 0);
-        CNwordtable argtbl(CN_MAX_WORDS), valtbl(CN_MAX_WORDS);
-        if (!CNparse_line(tok.data(), CN_OPTION_LINE_MAX, argtbl, valtbl))
-            fuzzcheck::fail("a written option line yields no pairs", line);
-        for (int i = 0; i < argtbl.count(); ++i)
-            if (!parse_into(r, f, argtbl[i], valtbl[i]))
-                fuzzcheck::fail(std::string("a written keyword is not a ") + family_name(f) +
-                                    " keyword",
-                                "line: " + text.substr(start, nl - start) + "\npair: " +
-                                    argtbl[i] + "=" + valtbl[i]);
-        if (f == Family::data) CNset_contstep_levels(r.cstephead, r.csteptail, &r.data);
-    }
+    fuzzcheck::for_each_written_line(
+        text, '%', "a written option line does not start with %",
+        [&](std::string &line, std::size_t from, std::size_t to) {
+            std::string tok = CNqox_tokenizer_line(line.c_str(), 0);
+            CNwordtable argtbl(CN_MAX_WORDS), valtbl(CN_MAX_WORDS);
+            if (!CNparse_line(tok.data(), CN_OPTION_LINE_MAX, argtbl, valtbl))
+                fuzzcheck::fail("a written option line yields no pairs", line);
+            for (int i = 0; i < argtbl.count(); ++i)
+                if (!parse_into(r, f, argtbl[i], valtbl[i]))
+                    fuzzcheck::fail(std::string("a written keyword is not a ") +
+                                        family_name(f) + " keyword",
+                                    "line: " + text.substr(from, to - from) + "\npair: " +
+                                        argtbl[i] + "=" + valtbl[i]);
+            if (f == Family::data) CNset_contstep_levels(r.cstephead, r.csteptail, &r.data);
+        });
 }
 
 // A merge into a fresh record copies every item the parser flagged, so the
