@@ -1,14 +1,18 @@
 // What the fuzz targets share: quiet standard output, a report channel that
 // survives libFuzzer's -close_fd_mask, the failure of a target's own check,
-// which ends the run like a crash so that libFuzzer keeps the input, and
-// the walk over the lines a writer wrote.
+// which ends the run like a crash so that libFuzzer keeps the input, the
+// walk over the lines a writer wrote, and the removal of the contour levels
+// that no writing brings back.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <unistd.h>
+
+#include "model/contstep.h"
 
 namespace fuzzcheck {
 
@@ -108,6 +112,17 @@ void for_each_written_line(const std::string &text, char mark, const char *messa
         if (line.empty() || line[0] != mark) fail(message, line);
         line[0] = ' ';
         each(line, from, nl);
+    }
+}
+
+// Takes the levels of +-infinity out of a step list: they are written as
+// "inf", which the level reader ignores as a word, so they cannot come back.
+inline void drop_infinite_levels(CNcontstep *&head, CNcontstep *&tail)
+{
+    for (CNcontstep *S = head; S;) {
+        CNcontstep *next = S->next;
+        if (std::isinf(S->value)) CNdelete_contstep(head, tail, S);
+        S = next;
     }
 }
 

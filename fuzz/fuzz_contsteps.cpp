@@ -102,11 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check_order(first, "levels from a contours option");
     if (first.head && dp.stepmethod != CN_STEP_LEVELS)
         fuzzcheck::fail("levels were read but the step method is not explicit levels");
-    for (CNcontstep *S = first.head; S;) {
-        CNcontstep *next = S->next;
-        if (std::isinf(S->value)) CNdelete_contstep(first.head, first.tail, S);
-        S = next;
-    }
+    fuzzcheck::drop_infinite_levels(first.head, first.tail);
 
     const std::string text1 = written(first);
     Steps second;

@@ -11,7 +11,6 @@
 //
 // Levels of +-infinity are taken out of the steps before they are written:
 // they are written as "inf", which the level reader ignores as a word.
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,15 +65,6 @@ int parse_into(Records &r, Family f, const char *key, const char *val)
     case Family::curve: return CNparse_curve_property(&r.curve, key, val, 0);
     }
     return 0;
-}
-
-void drop_infinite_levels(Records &r)
-{
-    for (CNcontstep *S = r.cstephead; S;) {
-        CNcontstep *next = S->next;
-        if (std::isinf(S->value)) CNdelete_contstep(r.cstephead, r.csteptail, S);
-        S = next;
-    }
 }
 
 std::string write_family(const Records &r, Family f)
@@ -200,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             fuzzcheck::fail("the pair walk left the wrong number of pairs");
     }
     CNset_contstep_levels(r.cstephead, r.csteptail, &r.data);
-    drop_infinite_levels(r);
+    fuzzcheck::drop_infinite_levels(r.cstephead, r.csteptail);
     CNprint_plotset_property(&r.plot);
     CNprint_dataset_property(&r.data);
     CNprint_curve_property(&r.curve);

@@ -90,11 +90,7 @@ void drop_infinite_levels(List &list)
     for (CNdslist *c = list.head; c; c = c->next) {
         CNdataset *ds = c->dataset;
         if (!ds) continue;
-        for (CNcontstep *S = ds->cstephead; S;) {
-            CNcontstep *next = S->next;
-            if (std::isinf(S->value)) CNdelete_contstep(ds->cstephead, ds->csteptail, S);
-            S = next;
-        }
+        fuzzcheck::drop_infinite_levels(ds->cstephead, ds->csteptail);
     }
 }
 
