@@ -84,15 +84,22 @@ const TraceCase trace_cases[] = {
      "0 0.25 lt1 lc1: (0,0) (1,0)\n"},
 };
 
+// The mesh, levels and log scales of a case, ready to be traced.
+ctest::Dataset case_dataset(const TraceCase &tc)
+{
+    ctest::Dataset ds = ctest::grid_dataset(tc.grid, tc.layout);
+    ctest::set_levels(ds.get(), tc.levels);
+    ds->data_property.logx = tc.logx;
+    ds->data_property.logy = tc.logy;
+    ds->data_property.logz = tc.logz;
+    return ds;
+}
+
 TEST(TraceTest, CurvesOfSmallMeshes)
 {
     for (const TraceCase &tc : trace_cases) {
         SCOPED_TRACE(tc.name);
-        ctest::Dataset ds = ctest::grid_dataset(tc.grid, tc.layout);
-        ctest::set_levels(ds.get(), tc.levels);
-        ds->data_property.logx = tc.logx;
-        ds->data_property.logy = tc.logy;
-        ds->data_property.logz = tc.logz;
+        ctest::Dataset ds = case_dataset(tc);
         CNslice_contours(ds.get(), 0);
         EXPECT_EQ(ctest::curves_text(ds.get()), tc.expected);
     }
@@ -104,11 +111,7 @@ TEST(TraceTest, ReferenceJoinGivesTheSameCurvesOnTheTable)
 {
     for (const TraceCase &tc : trace_cases) {
         SCOPED_TRACE(tc.name);
-        ctest::Dataset ds = ctest::grid_dataset(tc.grid, tc.layout);
-        ctest::set_levels(ds.get(), tc.levels);
-        ds->data_property.logx = tc.logx;
-        ds->data_property.logy = tc.logy;
-        ds->data_property.logz = tc.logz;
+        ctest::Dataset ds = case_dataset(tc);
         CNslice_contours(ds.get(), 0, CN_JOIN_LINEAR);
         EXPECT_EQ(ctest::curves_text(ds.get()), tc.expected);
     }
