@@ -324,28 +324,6 @@ int skip_blanks(CNstream *fp, int *lineno)
     }
 }
 
-// Shared body of CNread_header and CNread_option; with cut given, the rest of
-// a line too long for the buffer is dropped as by CNget_uncommented_line_cut
-// (which also tells in nul, when given, whether the line held a NUL byte).
-int read_marked_line(CNstream *fp, int *lineno, char *line, int maxlen, int marker, int *cut,
-                     int *nul)
-{
-    if (cut)
-        *cut = 0;
-    if (nul)
-        *nul = 0;
-    if (skip_blanks(fp, lineno) == -1)
-        return -1;
-    int c = fp->getc();
-    if (c != marker) {
-        fp->ungetc(c);
-        return 0;
-    }
-    int n = cut ? CNget_uncommented_line_cut(fp, line, lineno, maxlen, cut, nul)
-                : CNget_uncommented_line(fp, line, lineno, maxlen);
-    return n == -1 ? -1 : 1;
-}
-
 // Starts the command of d on filename, the name as one argument that no
 // shell sees, and returns the read end of its output pipe; -1 with the
 // error number in *err when it could not be started.
@@ -785,11 +763,11 @@ int CNskip_blanks(char *line, int maxlen)
 
 namespace {
 
-// Blank and comment stripping of a line of n characters just read
-// (CNskip_blanks, then CNuncomment_line, on the length already known).
-int clean_line(char *line, int n)
+// Blank and comment stripping of a line of len characters (up to its NUL,
+// if any) just read: CNskip_blanks, then CNuncomment_line, on the length
+// already known.
+int clean_line(char *line, std::size_t len)
 {
-    std::size_t len = strnlen(line, static_cast<std::size_t>(n));
     std::size_t blanks = 0;
     while (blanks < len && (line[blanks] == ' ' || line[blanks] == '\t'))
         ++blanks;
@@ -819,33 +797,59 @@ void skip_line_rest(CNstream *fp, int *lineno, int maxlen)
     }
 }
 
-} // namespace
-
-int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen)
-{
-    int n = CNgetline(fp, line, lineno, maxlen);
-    if (n == -1)
-        return -1;
-    return clean_line(line, n);
-}
-
-int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen, int *cut,
-                               int *nul)
+// The body of the uncommented-line readers. With cut given, the rest of a
+// line too long for the buffer is dropped (*cut tells whether it was); with
+// nul given, *nul tells whether the piece held a NUL byte.
+int get_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen, int *cut, int *nul)
 {
     bool full = false;
-    *cut = 0;
+    if (cut)
+        *cut = 0;
     if (nul)
         *nul = 0;
     int n = read_line(fp, line, lineno, maxlen, &full);
     if (n == -1)
         return -1;
-    if (nul && strnlen(line, static_cast<std::size_t>(n)) < static_cast<std::size_t>(n))
+    const std::size_t len = strnlen(line, static_cast<std::size_t>(n));
+    if (nul && len < static_cast<std::size_t>(n))
         *nul = 1;
-    if (full) {
+    if (cut && full) {
         skip_line_rest(fp, lineno, maxlen);
         *cut = 1;
     }
-    return clean_line(line, n);
+    return clean_line(line, len);
+}
+
+// Shared body of CNread_header and CNread_option; cut and nul as for
+// get_uncommented_line.
+int read_marked_line(CNstream *fp, int *lineno, char *line, int maxlen, int marker, int *cut,
+                     int *nul)
+{
+    if (cut)
+        *cut = 0;
+    if (nul)
+        *nul = 0;
+    if (skip_blanks(fp, lineno) == -1)
+        return -1;
+    int c = fp->getc();
+    if (c != marker) {
+        fp->ungetc(c);
+        return 0;
+    }
+    return get_uncommented_line(fp, line, lineno, maxlen, cut, nul) == -1 ? -1 : 1;
+}
+
+} // namespace
+
+int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen)
+{
+    return get_uncommented_line(fp, line, lineno, maxlen, nullptr, nullptr);
+}
+
+int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen, int *cut,
+                               int *nul)
+{
+    return get_uncommented_line(fp, line, lineno, maxlen, cut, nul);
 }
 
 int CNread_header(CNstream *fp, int *lineno, char *line, int maxlen)
