@@ -186,34 +186,10 @@ void CNwrite_contsteps(std::string &out, CNcontstep *cstephead)
     // exactly the steps they show.
     std::string last;       // the text of the last level written
     std::string text;
-    auto level = [&](const CNcontstep *C) -> const std::string & {
-        text.clear();
-        CNappend_printf(text, "%g", C->value);
-        return text;
-    };
-    CNcontstep *S = cstephead;
-    while (S) {
-        if (level(S) == last) {
-            S = S->next;
-            continue;
-        }
-        const CNcurve_property &p = S->property;
-        CNappend_printf(out, "%% contours  = (%s ", text.c_str());
-        last = text;
-        int n = 1;
-        CNcontstep *end = S;
-        while (n < levels_per_line) {
-            // the next level that is written, whatever the options of the
-            // ones left out before it
-            CNcontstep *N = end->next;
-            while (N && level(N) == last) N = N->next;
-            if (!N || !same_options(N->property, p)) break;
-            out += text;
-            out += ' ';
-            last = text;
-            ++n;
-            end = N;
-        }
+    const CNcontstep *first = nullptr;  // the first level of the open line
+    const CNcontstep *end = nullptr;    // the last level of the open line
+    int n = 0;
+    auto close_line = [&] {
         const CNcurve_property &lp = end->property;
         if (lp.flag & CN_CV_LINEWIDTH) CNappend_printf(out, "lw=%d ", lp.linewidth);
         if (lp.flag & CN_CV_LINETYPE) CNappend_printf(out, "lt=%d ", lp.linetype);
@@ -221,6 +197,24 @@ void CNwrite_contsteps(std::string &out, CNcontstep *cstephead)
         if (lp.flag & CN_CV_MARKERTYPE) CNappend_printf(out, "mt=%d ", lp.markertype);
         if (lp.flag & CN_CV_MARKERCOLOR) CNappend_printf(out, "mc=%d ", lp.markercolor);
         out += ")\n";
-        S = end->next;
+    };
+    for (const CNcontstep *S = cstephead; S; S = S->next) {
+        text.clear();
+        CNappend_printf(text, "%g", S->value);
+        if (text == last) continue;
+        last = text;
+        // a level joins the open line when that has room and its first
+        // level the same options, whatever the options of the ones left out
+        if (!first || n == levels_per_line || !same_options(S->property, first->property)) {
+            if (first) close_line();
+            out += "% contours  = (";
+            first = S;
+            n = 0;
+        }
+        out += text;
+        out += ' ';
+        ++n;
+        end = S;
     }
+    if (first) close_line();
 }

@@ -150,13 +150,7 @@ void CNwrite_curve_options(std::string &out, const CNcurve_property *cp)
 {
     if (!cp) return;
     const CNcurve_property def{};
-    if (cp->linelabel) {
-        static constexpr char key[] = "% linelabel = ";
-        out += key;
-        out += CNquote_string_fit(cp->linelabel.c_str(), CN_OPTION_TEXT_MAX - (sizeof key - 1),
-                                  CN_MAX_WORDLEN);
-        out += '\n';
-    }
+    CNappend_label_option(out, "linelabel = ", cp->linelabel.c_str());
     auto integer = [&](const char *fmt, short v, short d) {
         if (v != d) CNappend_printf(out, fmt, static_cast<int>(v));
     };

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "options/tokenizer.h"
+
 void CNappend_printf(std::string &out, const char *fmt, ...)
 {
     char buf[512];
@@ -168,4 +170,14 @@ std::string CNquote_string_fit(const char *text, std::size_t lineroom, std::size
     std::fprintf(stderr, "   warning : a label of %zu characters is cut to its first %zu to fit its line\n",
                  length, keep);
     return CNquote_string(std::string(text, keep).c_str());
+}
+
+void CNappend_label_option(std::string &out, const char *key, const char *text)
+{
+    if (!text) return;
+    const std::size_t room = CN_OPTION_TEXT_MAX - 2 - std::strlen(key);
+    out += "% ";
+    out += key;
+    out += CNquote_string_fit(text, room, CN_MAX_WORDLEN);
+    out += '\n';
 }

@@ -27,3 +27,8 @@ std::string CNquote_string(const char *text);
 // sequence), with a warning on the standard error stream: a reader would
 // drop the rest of the line or cut the word where the closing quote falls.
 std::string CNquote_string_fit(const char *text, std::size_t lineroom, std::size_t wordroom);
+
+// One option line "% " key text: text quoted by CNquote_string_fit with the
+// room the line leaves after "% " and key, in a word of its own; then the
+// newline. Nothing for a null text.
+void CNappend_label_option(std::string &out, const char *key, const char *text);

@@ -1,7 +1,6 @@
 #include "options/plotset_property.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "options/format.h"
 #include "options/tokenizer.h"
@@ -67,17 +66,6 @@ const char *tf(short b)
 const char *text_or_null(const char *s)
 {
     return s ? s : "(null)";
-}
-
-// "% " key label, the label quoted and cut to what the line holds
-void append_label(std::string &out, const char *key, const CNstring &label)
-{
-    if (!label) return;
-    const std::size_t room = CN_OPTION_TEXT_MAX - 2 - std::strlen(key);
-    out += "% ";
-    out += key;
-    out += CNquote_string_fit(label.c_str(), room, CN_MAX_WORDLEN);
-    out += '\n';
 }
 
 // Each of the equalscale, fitpage and xyratio lines sets both equalscale
@@ -290,12 +278,12 @@ void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt, int
     const CNplotset_property def{};
 
     // labels are written whenever present, quoted so that they read back
-    append_label(out, "xlabel    = ", pt->xlabel);
-    append_label(out, "ylabel    = ", pt->ylabel);
-    append_label(out, "zlabel    = ", pt->zlabel);
-    append_label(out, "toplabel  = ", pt->toplabel);
-    append_label(out, "comment   = ", pt->comment);
-    append_label(out, "subtitle  = ", pt->subtitle);
+    CNappend_label_option(out, "xlabel    = ", pt->xlabel.c_str());
+    CNappend_label_option(out, "ylabel    = ", pt->ylabel.c_str());
+    CNappend_label_option(out, "zlabel    = ", pt->zlabel.c_str());
+    CNappend_label_option(out, "toplabel  = ", pt->toplabel.c_str());
+    CNappend_label_option(out, "comment   = ", pt->comment.c_str());
+    CNappend_label_option(out, "subtitle  = ", pt->subtitle.c_str());
 
     auto boolean = [&](const char *fmt, short v, short d) {
         if (v != d) CNappend_printf(out, fmt, tf(v));

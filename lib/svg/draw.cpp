@@ -111,6 +111,34 @@ private:
     int state_ = 0;
 };
 
+// The fill and stroke of markers of the shape in the colour.
+void marker_paint(std::string &out, int shape, int color)
+{
+    attr(out, "fill", CNsvg_marker_filled(shape) ? CNsvg_color(color) : "none");
+    attr(out, "stroke", CNsvg_color(color));
+}
+
+// One marker of the shape (1..13) centred at x, y as an element of its own.
+void marker_element(std::string &out, int shape, double x, double y, double r, int color)
+{
+    out += "<path d=\"";
+    CNappend_svg_marker(out, shape, x, y, r);
+    out += '"';
+    marker_paint(out, shape, color);
+    out += "/>\n";
+}
+
+// The two barbs of an arrow head with its tip at x, y: h long, at angle
+// (radians) either side of the unit vector ux, uy that points back along the
+// shaft.
+void arrow_barbs(path &p, double x, double y, double ux, double uy, double h, double angle)
+{
+    const double c = std::cos(angle), s = std::sin(angle);
+    p.to(x + h * (ux * c - uy * s), y + h * (uy * c + ux * s));
+    p.to(x, y);
+    p.to(x + h * (ux * c + uy * s), y + h * (uy * c - ux * s));
+}
+
 // A colour between blue (t = 0) and red (t = 1) through cyan, green and
 // yellow, as "#rrggbb" in buf.
 void ramp_color(char buf[8], double t)
@@ -544,8 +572,7 @@ void draw_markers(picture &pic, const CNpoint *head, int markertype, int markers
             CNappend_svg_marker(m.text(), shape, x, y, r);
     }
     if (!m.end_data()) return;
-    attr(pic.out, "fill", CNsvg_marker_filled(shape) ? CNsvg_color(color) : "none");
-    attr(pic.out, "stroke", CNsvg_color(color));
+    marker_paint(pic.out, shape, color);
     pic.out += " stroke-width=\"1\"/>\n";
 }
 
@@ -646,14 +673,9 @@ void draw_legend(picture &pic)
             out += "/>\n";
         }
         const int shape = CNsvg_marker_shape(p.markertype);
-        if (shape) {
-            out += "<path d=\"";
-            CNappend_svg_marker(out, shape, x + 12, y - 4, CNsvg_marker_radius(p.markersize));
-            out += '"';
-            attr(out, "fill", CNsvg_marker_filled(shape) ? CNsvg_color(p.markercolor) : "none");
-            attr(out, "stroke", CNsvg_color(p.markercolor));
-            out += "/>\n";
-        }
+        if (shape)
+            marker_element(out, shape, x + 12, y - 4, CNsvg_marker_radius(p.markersize),
+                           p.markercolor);
         text_element(out, x + 30, y, nullptr, p.linelabel.c_str());
         y += 16.0;
     }
@@ -883,11 +905,7 @@ void draw_vectors(picture &pic)
             if (dp.vhead && len > 0.5) {
                 // two barbs at 25 degrees from the shaft, at most 8 pixels long
                 const double h = std::min(8.0, 0.35 * len);
-                const double ux = (x0 - x1) / len, uy = (y0 - y1) / len;
-                const double c = std::cos(0.436332), s = std::sin(0.436332);
-                a.to(x1 + h * (ux * c - uy * s), y1 + h * (uy * c + ux * s));
-                a.to(x1, y1);
-                a.to(x1 + h * (ux * c + uy * s), y1 + h * (uy * c - ux * s));
+                arrow_barbs(a, x1, y1, (x0 - x1) / len, (y0 - y1) / len, h, 0.436332);
                 a.lift();
             }
         }
@@ -906,8 +924,7 @@ void draw_vectors(picture &pic)
             if (!std::isnan(x) && !std::isnan(y)) CNappend_svg_marker(m.text(), shape, x, y, 2.0);
         }
         if (m.end_data()) {
-            attr(pic.out, "fill", CNsvg_marker_filled(shape) ? CNsvg_color(vb->markercolor) : "none");
-            attr(pic.out, "stroke", CNsvg_color(vb->markercolor));
+            marker_paint(pic.out, shape, vb->markercolor);
             pic.out += "/>\n";
         }
     }
@@ -963,12 +980,8 @@ void draw_annotation(picture &pic, const CNannotation &a)
         const double len = std::hypot(x2 - x1, y2 - y1);
         if (a.type == CN_AN_ARROW && len > 0.5 && !std::isnan(len)) {
             const double h = std::min(10.0, 0.4 * len);
-            const double ux = (x1 - x2) / len, uy = (y1 - y2) / len;
-            const double c = std::cos(0.4), s = std::sin(0.4);
             l.lift();
-            l.to(x2 + h * (ux * c - uy * s), y2 + h * (uy * c + ux * s));
-            l.to(x2, y2);
-            l.to(x2 + h * (ux * c + uy * s), y2 + h * (uy * c - ux * s));
+            arrow_barbs(l, x2, y2, (x1 - x2) / len, (y1 - y2) / len, h, 0.4);
         }
         if (!l.end_data()) return;
         out += " fill=\"none\"";
@@ -979,12 +992,7 @@ void draw_annotation(picture &pic, const CNannotation &a)
     case CN_AN_POINT: {
         const int shape = CNsvg_marker_shape(p.markertype);
         if (shape == 0 || std::isnan(x1) || std::isnan(y1)) return;
-        out += "<path d=\"";
-        CNappend_svg_marker(out, shape, x1, y1, CNsvg_marker_radius(p.markersize));
-        out += '"';
-        attr(out, "fill", CNsvg_marker_filled(shape) ? CNsvg_color(p.markercolor) : "none");
-        attr(out, "stroke", CNsvg_color(p.markercolor));
-        out += "/>\n";
+        marker_element(out, shape, x1, y1, CNsvg_marker_radius(p.markersize), p.markercolor);
         return;
     }
     case CN_AN_TEXT: {
@@ -1024,8 +1032,7 @@ void draw_data(picture &pic)
     case CN_MESH_PARENT:
     case CN_MESH_CHILD:
         draw_mesh(pic);
-        for (const CNcurve *c = pic.ds.curvehead; c; c = c->next) draw_curve(pic, *c);
-        break;
+        [[fallthrough]];
     default:
         for (const CNcurve *c = pic.ds.curvehead; c; c = c->next) draw_curve(pic, *c);
         break;
