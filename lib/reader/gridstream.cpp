@@ -373,6 +373,62 @@ void CNgrid_block::data_line(const char *begin, const char *end)
     a.fill(numbers_.data(), &nnumbers_);
 }
 
+void CNgrid_block::long_data_line(CNstream *fp, char *line, int len, int *lineno)
+{
+    if (long_text_.empty()) {
+        long_text_.resize(std::size_t(CN_MAX_WORDLEN) + CN_QOX_LINE_MAX);
+        long_piece_.resize(CN_QOX_LINE_MAX);
+    }
+    char *buf = long_text_.data();
+    // The lines counted so far; the messages of the numbers name the line
+    // being read, as after the line reader.
+    int counted = *lineno;
+    const char *text = line;
+    // every piece but the last ends with a newline that is no part of it
+    std::size_t n = len > 0 ? std::size_t(len) - 1 : 0;
+    bool more = true;
+    std::size_t carry = 0;
+    int prev = ' ';
+    for (;;) {
+        std::memcpy(buf + carry, text, n);
+        const std::size_t total = carry + n;
+        if (total > 0) prev = static_cast<unsigned char>(buf[total - 1]);
+        // The last word of a piece may go on in the next one: it waits for
+        // it, unless it is already longer than a word may be.
+        std::size_t cut = total;
+        if (more) {
+            while (cut > 0 && classes.table[static_cast<unsigned char>(buf[cut - 1])] != separator)
+                --cut;
+            if (total - cut > std::size_t(CN_MAX_WORDLEN))
+                cut = total;
+        }
+        *lineno = counted + 1;
+        if (cut > 0)
+            data_line(buf, buf + cut);
+        carry = total - cut;
+        std::memmove(buf, buf + cut, carry);
+        if (!more)
+            break;
+        if (error_ || pending() == none) {
+            CNskip_line_rest(fp, &counted, CN_QOX_LINE_MAX);
+            break;
+        }
+        int more_piece = 0;
+        int nul = 0;
+        int got = CNget_line_piece(fp, long_piece_.data(), &counted, CN_QOX_LINE_MAX, prev,
+                                   &more_piece, &nul);
+        if (nul)
+            std::fprintf(stderr, "   warning (line %3d): line holds a NUL byte, its text from there on is ignored\n",
+                         counted);
+        more = more_piece != 0;
+        text = long_piece_.data();
+        n = std::size_t(got);
+        if (more && n > 0)
+            --n;
+    }
+    *lineno = counted;
+}
+
 void CNgrid_block::option_line_done(CNstream *fp, int *lineno)
 {
     for (int k = 0; k < naxes_; ++k)

@@ -165,16 +165,32 @@ TEST(ContourBlock, EveryNumberOfALineCounts)
     waiting.x = {0};
     waiting.y.assign(digit_values.begin() + 1, digit_values.end());
     waiting.z.assign(digit_values.begin(), digit_values.end() - 1);
-    // fields of 7 characters: the first piece holds 731 of them and the
-    // first digit of the next, then the rest of the line is dropped
-    Grid cut;
+    // fields of 7 characters: the line buffer's first piece ends inside the
+    // 732nd number, which the next piece completes; the numbers left once
+    // the values are complete, and the next line, are not taken
+    Grid wide;
     for (int i = 0; i < 733; ++i)
-        cut.x.push_back(i);
-    cut.y = {0};
-    for (int i = 0; i < 731; ++i)
-        cut.z.push_back(100000 + i);
-    cut.z.push_back(1);
-    cut.z.push_back(5);
+        wide.x.push_back(i);
+    wide.y = {0};
+    for (int i = 0; i < 733; ++i)
+        wide.z.push_back(100000 + i);
+    // one line of 6002 numbers fills x, y and then the values
+    Grid all_in_one;
+    for (int i = 0; i < 2000; ++i)
+        all_in_one.x.push_back(100000 + i);
+    for (int i = 0; i < 2; ++i)
+        all_in_one.y.push_back(102000 + i);
+    for (int i = 0; i < 4000; ++i)
+        all_in_one.z.push_back(102002 + i);
+    // a comment ends a long line in its third piece
+    Grid commented;
+    for (int i = 0; i < 1500; ++i)
+        commented.x.push_back(i);
+    commented.y = {0, 1};
+    for (int i = 0; i < 1500; ++i)
+        commented.z.push_back(100000 + i);
+    for (int i = 0; i < 1500; ++i)
+        commented.z.push_back(0);
     const std::string limits300 = "% nx=300 ny=2 xmin=0 xmax=299 ymin=0 ymax=1\n";
     expect_grids({
         {"rows of 300", limits300 + row(1, 300, " ") + row(301, 300, " "), grid(300, 2), ""},
@@ -186,8 +202,16 @@ TEST(ContourBlock, EveryNumberOfALineCounts)
         {"two lines wait for the values",
          "% nx=1 ny=2558 xgrid ygrid\n" + digits + digits + digits, waiting, ""},
         {"a row longer than the line buffer",
-         "% nx=733 ny=1 xmin=0 xmax=732 ymin=0 ymax=1\n" + row(100000, 2000, " ") + "5\n", cut,
-         "   warning (line   3): line longer than 5118 characters, its end is ignored\n"},
+         "% nx=733 ny=1 xmin=0 xmax=732 ymin=0 ymax=1\n" + row(100000, 2000, " ") + "5\n", wide,
+         ""},
+        {"every array from one long line",
+         "% nx=2000 ny=2 xgrid ygrid\n" + row(100000, 6002, " "), all_in_one, ""},
+        {"a comment in a later piece",
+         "% nx=1500 ny=2 xmin=0 xmax=1499 ymin=0 ymax=1\n" +
+             row(100000, 1500, " ").substr(0, 1500 * 7 - 1) + " # 1 2 3 4\n",
+         commented,
+         "   warning (line   3) RECTGRID: Too few points! Need 1500 x 2 points (Found 1500)\n"
+         "   ******* Assuming 0-values for the remaining grid points\n"},
     });
 }
 
