@@ -462,6 +462,15 @@ void CNgrid_block::complete_axis(int k, int n, CNgrid_arrays &out)
         int c = !a.started() ? 0 : a.count() < n ? a.count() : n;
         double *x = a.release(n);
         out.coords[k] = x;
+        // A coordinate that is not a number or infinite is kept as given,
+        // with a warning naming the first one.
+        for (int i = 0; i < c; ++i) {
+            if (!std::isfinite(x[i])) {
+                warning_prefix(lineno, type_);
+                std::fprintf(stderr, "%c-coordinate %d is not finite\n", t.min[0], i + 1);
+                break;
+            }
+        }
         if (c >= n)
             return;
         warning_prefix(lineno, type_);
@@ -477,7 +486,20 @@ void CNgrid_block::complete_axis(int k, int n, CNgrid_arrays &out)
     }
     double lo = axis[k].min.value;
     double hi = axis[k].max.value;
-    if (!axis[k].min.defined || !axis[k].max.defined) {
+    // A limit that is not finite counts as not given.
+    bool lo_given = axis[k].min.defined != 0;
+    bool hi_given = axis[k].max.defined != 0;
+    if (lo_given && !std::isfinite(lo)) {
+        warning_prefix(lineno, type_);
+        std::fprintf(stderr, "%s is not finite\n", t.min);
+        lo_given = false;
+    }
+    if (hi_given && !std::isfinite(hi)) {
+        warning_prefix(lineno, type_);
+        std::fprintf(stderr, "%s is not finite\n", t.max);
+        hi_given = false;
+    }
+    if (!lo_given || !hi_given) {
         warning_prefix(lineno, type_);
         std::fprintf(stderr, "%s", t.no_limits);
         lo = 0.0;
@@ -486,11 +508,19 @@ void CNgrid_block::complete_axis(int k, int n, CNgrid_arrays &out)
     }
     double *x = CNcreate_1D_double_array(n);
     // A single point is the minimum itself: there is no interval to divide.
-    if (n == 1)
+    if (n == 1) {
         x[0] = lo;
-    else
+    } else if (std::isfinite(hi - lo)) {
         for (int i = 0; i < n; ++i)
             x[i] = lo + i * (hi - lo) / (n - 1);
+    } else {
+        // Limits so far apart that their difference overflows: each point
+        // is weighted from both ends, whose terms cannot overflow (the
+        // limits have opposite signs).
+        const double last = n - 1;
+        for (int i = 0; i < n; ++i)
+            x[i] = lo * ((last - i) / last) + hi * (i / last);
+    }
     out.coords[k] = x;
 }
 
@@ -537,5 +567,32 @@ bool CNgrid_block::finish(CNgrid_arrays &out)
         std::fprintf(stderr, "   ******* Assuming 0-values for the remaining grid points\n");
     }
     out.values = values_.release(static_cast<int>(total));
+    values_message(out.values, total);
     return true;
+}
+
+void CNgrid_block::values_message(const double *v, long long total) const
+{
+    // what the contour levels made of such values could not say
+    double lo = 0, hi = 0;
+    bool any = false;
+    for (long long i = 0; i < total; ++i) {
+        if (!std::isfinite(v[i]))
+            continue;
+        if (!any) {
+            lo = hi = v[i];
+            any = true;
+        } else if (v[i] < lo) {
+            lo = v[i];
+        } else if (v[i] > hi) {
+            hi = v[i];
+        }
+    }
+    if (!any) {
+        warning_prefix(*lineno_, type_);
+        std::fprintf(stderr, "no value of the grid is finite\n");
+    } else if (!std::isfinite(hi - lo)) {
+        warning_prefix(*lineno_, type_);
+        std::fprintf(stderr, "the range of the grid's values (%g to %g) is not finite\n", lo, hi);
+    }
 }

@@ -189,6 +189,9 @@ private:
     void reading_message(int k, int lineno) const;
     void complete_axis(int k, int n, CNgrid_arrays &out);
     void too_few_message(const int *n, int found) const;
+    // A warning when no value of the grid is finite, or when the finite
+    // ones span a range a double cannot hold.
+    void values_message(const double *v, long long total) const;
 
     const int naxes_;
     const char *type_;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -595,6 +597,75 @@ TEST(ContourBlock, VerboseNamesEachArrayAsItStarts)
     EXPECT_NE(r.out.find("\n   Reading 3 x-values...line=3\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\n   Reading 3 x 2 z-values...line=4\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("   Rectgrid: Binary        = ON\n"), std::string::npos) << r.out;
+}
+
+} // namespace
+
+namespace {
+
+TEST(ContourBlock, LimitsThatAreNotUsableAsGiven)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    auto values = [] { return Values{1, 2, 3, 4, 5, 6}; };
+    Grid overflow;
+    overflow.x = {-1e308, 0, 1e308};
+    overflow.y = {0, 1};
+    overflow.z = values();
+    Grid huge_far;
+    huge_far.x = {-1.7e308, 0, 1.7e308};
+    huge_far.y = {0, 1};
+    huge_far.z = values();
+    Grid repaired;
+    repaired.x = {0, 1.5, 3};
+    repaired.y = {0, 1};
+    repaired.z = values();
+    Grid coord;
+    coord.x = {0, inf, 2};
+    coord.y = {0, 1};
+    coord.z = values();
+    expect_grids({
+        {"difference overflows", "% nx=3 ny=2 xmin=-1e308 xmax=1e308 ymin=0 ymax=1\n1 2 3 4 5 6\n",
+         overflow, ""},
+        {"near the largest double", "% nx=3 ny=2 xmin=-1.7e308 xmax=1.7e308 ymin=0 ymax=1\n1 2 3 4 5 6\n",
+         huge_far, ""},
+        {"xmin not a number", "% nx=3 ny=2 xmin=nan xmax=1 ymin=0 ymax=1\n1 2 3 4 5 6\n", repaired,
+         "   warning (line   3) RECTGRID: xmin is not finite\n"
+         "   warning (line   3) RECTGRID: xmin and/or xmax has not been specified.\n"
+         "   ******* Setting xmin=0 xmax=3\n"},
+        {"xmax infinite", "% nx=3 ny=2 xmin=0 xmax=-inf ymin=0 ymax=1\n1 2 3 4 5 6\n", repaired,
+         "   warning (line   3) RECTGRID: xmax is not finite\n"
+         "   warning (line   3) RECTGRID: xmin and/or xmax has not been specified.\n"
+         "   ******* Setting xmin=0 xmax=3\n"},
+        {"a given coordinate infinite", "% nx=3 ny=2 xgrid ymin=0 ymax=1\n0 inf 2\n1 2 3 4 5 6\n",
+         coord, "   warning (line   4) RECTGRID: x-coordinate 2 is not finite\n"},
+    });
+}
+
+TEST(ContourBlock, ValuesThatGiveNoLevelsAreNamed)
+{
+    struct Row {
+        const char *name;
+        const char *values;
+        const char *warning;
+    };
+    const Row rows[] = {
+        {"all not a number", "nan nan nan nan\n",
+         "   warning (line   3) RECTGRID: no value of the grid is finite\n"},
+        {"all infinite", "inf -inf inf inf\n",
+         "   warning (line   3) RECTGRID: no value of the grid is finite\n"},
+        {"a range beyond a double", "1e308 -1e308 nan 0\n",
+         "   warning (line   3) RECTGRID: the range of the grid's values (-1e+308 to 1e+308) is not finite\n"},
+        {"one finite value", "nan 5 nan nan\n", ""},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        auto res = read_qox(std::string(head) + "% nx=2 ny=2 xmin=0 xmax=1 ymin=0 ymax=1\n" + r.values);
+        ASSERT_EQ(res.datasets.size(), 1u);
+        // the warning comes first, before what the levels say
+        EXPECT_EQ(res.err.substr(0, std::strlen(r.warning)), r.warning) << res.err;
+        if (!*r.warning)
+            EXPECT_EQ(res.err.find("finite"), std::string::npos) << res.err;
+    }
 }
 
 } // namespace
