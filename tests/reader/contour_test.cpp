@@ -184,6 +184,14 @@ TEST(ContourBlock, EveryNumberOfALineCounts)
         all_in_one.y.push_back(102000 + i);
     for (int i = 0; i < 4000; ++i)
         all_in_one.z.push_back(102002 + i);
+    Grid joined;
+    joined.x = {0, 1, 2, 3};
+    joined.y = {0};
+    joined.z = {1, 23, 4, 5};
+    Grid nul_cut;
+    nul_cut.x = {0, 1, 2, 3};
+    nul_cut.y = {0};
+    nul_cut.z = {1, 2, 3, 0};
     // a comment ends a long line in its third piece
     Grid commented;
     for (int i = 0; i < 1500; ++i)
@@ -206,6 +214,18 @@ TEST(ContourBlock, EveryNumberOfALineCounts)
         {"a row longer than the line buffer",
          "% nx=733 ny=1 xmin=0 xmax=732 ymin=0 ymax=1\n" + row(100000, 2000, " ") + "5\n", wide,
          ""},
+        // the line buffer's first piece ends with the backslash, the next
+        // line continues it as in a short line
+        {"a continued line at the end of a piece",
+         "% nx=4 ny=1 xmin=0 xmax=3 ymin=0 ymax=1\n1" + std::string(5118 - 3, ' ') + "2\\\n3 4 5\n",
+         joined, ""},
+        {"a NUL byte in a later piece",
+         "% nx=4 ny=1 xmin=0 xmax=3 ymin=0 ymax=1\n1 2" + std::string(6000, ' ') + "3" +
+             std::string(1, '\0') + " 4 5\n",
+         nul_cut,
+         "   warning (line   3): line holds a NUL byte, its text from there on is ignored\n"
+         "   warning (line   3) RECTGRID: Too few points! Need 4 x 1 points (Found 3)\n"
+         "   ******* Assuming 0-values for the remaining grid points\n"},
         {"every array from one long line",
          "% nx=2000 ny=2 xgrid ygrid\n" + row(100000, 6002, " "), all_in_one, ""},
         {"a comment in a later piece",
