@@ -402,7 +402,8 @@ void CNgrid_block::long_data_line(CNstream *fp, char *line, int len, int *lineno
             if (total - cut > std::size_t(CN_MAX_WORDLEN))
                 cut = total;
         }
-        *lineno = counted + 1;
+        // the line's own number, counted once its last piece is read
+        *lineno = more ? counted + 1 : counted;
         if (cut > 0)
             data_line(buf, buf + cut);
         carry = total - cut;

@@ -124,10 +124,9 @@ TEST(ContourBlock, GridsFromTextLines)
     });
 }
 
-// A grid written one row per line: every number of a line is taken, up to
-// the most a line can hold, so each value lands on its own grid point. A
-// line longer than the line buffer keeps its first piece, as every data
-// line does.
+// A grid written one row per line: every number of a line is taken, so
+// each value lands on its own grid point; a line longer than the line
+// buffer is read piece by piece, up to its end.
 TEST(ContourBlock, EveryNumberOfALineCounts)
 {
     auto row = [](int first, int n, const char *sep) {
@@ -270,6 +269,15 @@ TEST(ContourBlock, NoDataset)
          "   warning (line   4) RECTGRID: No of array points is less than or equal to 0 : nx=-1\n"},
         {"binary short", "% nx=2 ny=2\n% binary\n" + bytes_of({1, 2, 3}).substr(0, 20),
          "   ***Binary read error of data array!\n"},
+        // the values of line 3 start in its last piece, the x coordinates
+        // having filled the first
+        {"count checked in the last piece of a long line",
+         "% nx=100 ny=-1 xgrid\n" + [] {
+             std::string s;
+             for (int i = 0; i < 3100; ++i) s += "1 ";
+             return s + "\n";
+         }(),
+         "   warning (line   3) RECTGRID: No of array points is less than or equal to 0 : ny=-1\n"},
     });
 }
 
