@@ -388,25 +388,42 @@ void CNgrid_block::long_data_line(CNstream *fp, char *line, int len, int *lineno
     std::size_t n = len > 0 ? std::size_t(len) - 1 : 0;
     bool more = true;
     std::size_t carry = 0;
+    // A word longer than a word may be keeps its first characters only, as
+    // the word splitter keeps them: once the carried word has more, the
+    // rest of it is dropped from the pieces that follow.
+    bool dropping = false;
     int prev = ' ';
     for (;;) {
+        if (n > 0) prev = static_cast<unsigned char>(text[n - 1]);
+        if (dropping) {
+            std::size_t skip = 0;
+            while (skip < n && classes.table[static_cast<unsigned char>(text[skip])] != separator)
+                ++skip;
+            dropping = skip == n;
+            text += skip;
+            n -= skip;
+        }
         std::memcpy(buf + carry, text, n);
         const std::size_t total = carry + n;
-        if (total > 0) prev = static_cast<unsigned char>(buf[total - 1]);
         // The last word of a piece may go on in the next one: it waits for
-        // it, unless it is already longer than a word may be.
+        // it, cut to one character more than a word may have (enough for
+        // the word splitter to cut it and say so).
         std::size_t cut = total;
-        if (more) {
+        if (more && !dropping) {
             while (cut > 0 && classes.table[static_cast<unsigned char>(buf[cut - 1])] != separator)
                 --cut;
-            if (total - cut > std::size_t(CN_MAX_WORDLEN))
-                cut = total;
+        } else if (more) {
+            cut = 0;
+        }
+        carry = total - cut;
+        if (carry > std::size_t(CN_MAX_WORDLEN) + 1) {
+            carry = std::size_t(CN_MAX_WORDLEN) + 1;
+            dropping = true;
         }
         // the line's own number, counted once its last piece is read
         *lineno = more ? counted + 1 : counted;
         if (cut > 0)
             data_line(buf, buf + cut);
-        carry = total - cut;
         std::memmove(buf, buf + cut, carry);
         if (!more)
             break;

@@ -697,3 +697,71 @@ TEST(ContourBlock, ValuesThatGiveNoLevelsAreNamed)
 }
 
 } // namespace
+
+namespace {
+
+// The numbers of a line longer than the line buffer read as the same
+// numbers written on short lines: the edge between two pieces is moved
+// across every character of a stretch of words of every form (signs,
+// exponents, separators, an escaped comment sign, a CRLF end, a word longer
+// than a word may be), by blanks in front of the line.
+TEST(ContourBlock, PieceEdgesReadAsShortLines)
+{
+    struct Row {
+        const char *name;
+        std::vector<std::string> words;  // one space between them
+        std::string line_end;
+    };
+    const std::vector<std::string> forms = {"-1.5e+07", "+3", "2E-3", ".5", "-0", "7,8",
+                                            "9:10", "-.25e1", "123456789", "1e", "12\\#3",
+                                            "\t4", "[5]", "x=6"};
+    const std::string long_word = "2." + std::string(1500, '0') + "1";
+    const Row rows[] = {
+        {"numbers of every form", forms, "\n"},
+        {"a CRLF end", forms, "\r\n"},
+        {"a word longer than a word may be", {"1", long_word, "3", long_word, "-4"}, "\n"},
+    };
+    auto read_grid = [](const std::string &text, int n) {
+        return read_qox(std::string(head) + "% nx=" + std::to_string(n) +
+                        " ny=1 xmin=0 xmax=1 ymin=0 ymax=1\n" + text);
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string words;
+        std::string short_lines;  // the words ten a line
+        for (std::size_t i = 0; i < r.words.size(); ++i) {
+            words += (i ? " " : "") + r.words[i];
+            short_lines += r.words[i] + (i % 10 == 9 ? "\n" : " ");
+        }
+        short_lines += r.line_end;
+        // the numbers the words give, from the count a short grid reports
+        auto counted = read_grid(short_lines, 100000);
+        const std::string found = "(Found ";
+        const std::size_t at = counted.err.find(found);
+        ASSERT_NE(at, std::string::npos) << counted.err;
+        const int nwords = std::stoi(counted.err.substr(at + found.size()));
+        // ones in front, so that the words reach the first edge
+        const int nfill = static_cast<int>(5118 - words.size() - 10) / 2;
+        std::string filler;
+        std::string filler_lines;
+        for (int i = 0; i < nfill; ++i) {
+            filler += "1 ";
+            filler_lines += i % 10 == 9 ? "1\n" : "1 ";
+        }
+        const int n = nfill + nwords;
+        auto want = read_grid(filler_lines + "\n" + short_lines, n);
+        ASSERT_EQ(want.datasets.size(), 1u);
+        const Grid want_grid = grid_of(want.datasets[0].get());
+        ASSERT_EQ(want_grid.z.size(), std::size_t(n));
+        for (std::size_t pad = 0; pad < words.size() + 12; ++pad) {
+            SCOPED_TRACE("blanks in front: " + std::to_string(pad));
+            auto got = read_grid(std::string(pad, ' ') + filler + words + r.line_end, n);
+            ASSERT_EQ(got.datasets.size(), 1u);
+            expect_grid(grid_of(got.datasets[0].get()), want_grid);
+            EXPECT_EQ(got.err, want.err);
+            if (HasFailure()) break;
+        }
+    }
+}
+
+} // namespace
