@@ -528,13 +528,15 @@ void CNgrid_block::complete_axis(int k, int n, CNgrid_arrays &out)
     // A single point is the minimum itself: there is no interval to divide.
     if (n == 1) {
         x[0] = lo;
-    } else if (std::isfinite(hi - lo)) {
+    } else if (std::isfinite((n - 1) * (hi - lo))) {
+        // the largest multiple of the difference is finite, and so is
+        // every one of them
         for (int i = 0; i < n; ++i)
             x[i] = lo + i * (hi - lo) / (n - 1);
     } else {
-        // Limits so far apart that their difference overflows: each point
-        // is weighted from both ends, whose terms cannot overflow (the
-        // limits have opposite signs).
+        // Limits so far apart that their difference, or a multiple of it,
+        // overflows: each point is weighted from both ends, terms no
+        // larger than the limits.
         const double last = n - 1;
         for (int i = 0; i < n; ++i)
             x[i] = lo * ((last - i) / last) + hi * (i / last);

@@ -643,6 +643,11 @@ TEST(ContourBlock, LimitsThatAreNotUsableAsGiven)
     huge_far.x = {-1.7e308, 0, 1.7e308};
     huge_far.y = {0, 1};
     huge_far.z = values();
+    // the difference is finite, twice it is not
+    Grid product_overflows;
+    product_overflows.x = {0, 1e308 * 0.5, 1e308};
+    product_overflows.y = {0, 1};
+    product_overflows.z = values();
     Grid repaired;
     repaired.x = {0, 1.5, 3};
     repaired.y = {0, 1};
@@ -656,6 +661,8 @@ TEST(ContourBlock, LimitsThatAreNotUsableAsGiven)
          overflow, ""},
         {"near the largest double", "% nx=3 ny=2 xmin=-1.7e308 xmax=1.7e308 ymin=0 ymax=1\n1 2 3 4 5 6\n",
          huge_far, ""},
+        {"a multiple of the difference overflows",
+         "% nx=3 ny=2 xmin=0 xmax=1e308 ymin=0 ymax=1\n1 2 3 4 5 6\n", product_overflows, ""},
         {"xmin not a number", "% nx=3 ny=2 xmin=nan xmax=1 ymin=0 ymax=1\n1 2 3 4 5 6\n", repaired,
          "   warning (line   3) RECTGRID: xmin is not finite\n"
          "   warning (line   3) RECTGRID: xmin and/or xmax has not been specified.\n"
