@@ -726,6 +726,13 @@ TEST(ContourBlock, PieceEdgesReadAsShortLines)
     const Row rows[] = {
         {"numbers of every form", forms, "\n"},
         {"a CRLF end", forms, "\r\n"},
+        {"a comment at the end", [&] {
+             auto w = forms;
+             w.push_back("5#6");
+             w.push_back("7");
+             return w;
+         }(),
+         "\n"},
         {"a word longer than a word may be", {"1", long_word, "3", long_word, "-4"}, "\n"},
     };
     auto read_grid = [](const std::string &text, int n) {
