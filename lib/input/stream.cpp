@@ -852,6 +852,98 @@ int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen
     return get_uncommented_line(fp, line, lineno, maxlen, cut, nul);
 }
 
+namespace {
+
+// After a piece that filled the buffer: a backslash that ends it and a
+// newline that follows continue the line, as they would inside one piece.
+// Drops both (the backslash from the piece of length n, whose last
+// character is the added newline) and returns the new length.
+int join_continued_piece(CNstream *fp, char *line, int n, int *lineno)
+{
+    if (n < 2 || line[n - 2] != '\\')
+        return n;
+    int c = fp->peek();
+    if (c == '\r') {
+        fp->getc();
+        if (fp->peek() != '\n') {
+            fp->ungetc('\r');
+            return n;
+        }
+    } else if (c != '\n') {
+        return n;
+    }
+    fp->getc();
+    ++*lineno;
+    line[n - 2] = '\n';
+    line[n - 1] = '\0';
+    return n - 1;
+}
+
+} // namespace
+
+void CNskip_line_rest(CNstream *fp, int *lineno, int maxlen)
+{
+    skip_line_rest(fp, lineno, maxlen);
+}
+
+int CNget_uncommented_line_piece(CNstream *fp, char *line, int *lineno, int maxlen, int *more,
+                                 int *nul)
+{
+    *more = 0;
+    *nul = 0;
+    bool full = false;
+    int n = read_line(fp, line, lineno, maxlen, &full);
+    if (n == -1)
+        return -1;
+    if (full)
+        n = join_continued_piece(fp, line, n, lineno);
+    const std::size_t len = strnlen(line, static_cast<std::size_t>(n));
+    if (len < static_cast<std::size_t>(n))
+        *nul = 1;
+    const int kept = clean_line(line, len);
+    // a piece that still ends with the newline was ended by nothing but the
+    // buffer's size
+    if (full && !*nul && kept > 0 && line[kept - 1] == '\n')
+        *more = 1;
+    else if (full)
+        skip_line_rest(fp, lineno, maxlen);
+    return kept;
+}
+
+int CNget_line_piece(CNstream *fp, char *line, int *lineno, int maxlen, int prev, int *more,
+                     int *nul)
+{
+    *more = 0;
+    *nul = 0;
+    bool full = false;
+    int n = read_line(fp, line, lineno, maxlen, &full);
+    if (n == -1) {
+        line[0] = '\0';
+        return 0;
+    }
+    if (full)
+        n = join_continued_piece(fp, line, n, lineno);
+    std::size_t len = strnlen(line, static_cast<std::size_t>(n));
+    bool ended = false;
+    if (len < static_cast<std::size_t>(n)) {
+        *nul = 1;
+        ended = true;
+    }
+    for (std::size_t i = 0; i < len; ++i) {
+        if (line[i] == '#' && (i > 0 ? line[i - 1] : prev) != '\\') {
+            line[i] = '\0';
+            len = i;
+            ended = true;
+            break;
+        }
+    }
+    if (full && !ended)
+        *more = 1;
+    else if (full)
+        skip_line_rest(fp, lineno, maxlen);
+    return static_cast<int>(len);
+}
+
 int CNread_header(CNstream *fp, int *lineno, char *line, int maxlen)
 {
     return read_marked_line(fp, lineno, line, maxlen, '$', nullptr, nullptr);

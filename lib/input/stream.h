@@ -125,6 +125,23 @@ int CNget_uncommented_line(CNstream *fp, char *line, int *lineno, int maxlen);
 // ends there for everything that reads it as a C string.
 int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen, int *cut,
                                int *nul = nullptr);
+// As CNget_uncommented_line_cut, for readers that take a line of any length
+// piece by piece: the rest of a line too long for maxlen - 2 characters
+// stays in the stream and *more is set to 1; the piece then ends with a
+// newline that is not part of the line (the line goes on right after the
+// character before it). A piece ended by a comment or a NUL byte is the
+// whole line: the rest is dropped as the cut reader drops it, *more is 0.
+int CNget_uncommented_line_piece(CNstream *fp, char *line, int *lineno, int maxlen, int *more,
+                                 int *nul);
+// Reads and drops the rest of a line a piece reader left in the stream.
+void CNskip_line_rest(CNstream *fp, int *lineno, int maxlen);
+// The next piece of a line CNget_uncommented_line_piece left in the stream,
+// at most maxlen - 2 characters, with the same *more; it is not blank
+// stripped, and a comment or a NUL byte ends the line there (the rest is
+// dropped, *nul tells of a NUL). prev is the line's character just before
+// the piece, which decides whether a '#' at its start is escaped.
+int CNget_line_piece(CNstream *fp, char *line, int *lineno, int maxlen, int prev, int *more,
+                     int *nul);
 // 1 with the rest of a '$' line in line, 0 when the next line is no '$' line,
 // -1 at end of input.
 int CNread_header(CNstream *fp, int *lineno, char *line, int maxlen);

@@ -265,8 +265,8 @@ void CNwrite_dataset_options(std::string &out, const CNdataset_property *dp)
     boolean("%% regionID  = %s\n", dp->pr_rgID, def.pr_rgID);
     boolean("%% annotate  = %s\n", dp->annotate, def.annotate);
 
-    if (dp->flag & CN_DS_CMAX) CNappend_printf(out, "%% cmax      = %f\n", dp->cmax);
-    if (dp->flag & CN_DS_CMIN) CNappend_printf(out, "%% cmin      = %f\n", dp->cmin);
+    if (dp->flag & CN_DS_CMAX) CNappend_fixed_real(out, "% cmax      = ", dp->cmax);
+    if (dp->flag & CN_DS_CMIN) CNappend_fixed_real(out, "% cmin      = ", dp->cmin);
     if (dp->flag & CN_DS_VLOGSCALE) CNappend_printf(out, "%% vlogscale = %g\n", dp->vlogscale);
     if (dp->flag & CN_DS_VSCALE) CNappend_printf(out, "%% vscale = %g\n", dp->vscale);
 }

@@ -1,6 +1,8 @@
 #include "options/format.h"
 
+#include <cmath>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -29,6 +31,25 @@ void CNappend_printf(std::string &out, const char *fmt, ...)
         }
     }
     va_end(again);
+}
+
+void CNappend_fixed_real(std::string &out, const char *prefix, double v)
+{
+    // "%f" of a finite double needs at most 317 characters, "%g" 13
+    char fixed[400];
+    char general[32];
+    std::snprintf(fixed, sizeof fixed, "%f", v);
+    std::snprintf(general, sizeof general, "%g", v);
+    const char *text = fixed;
+    if (std::isfinite(v)) {
+        const double ef = std::fabs(std::strtod(fixed, nullptr) - v);
+        const double eg = std::fabs(std::strtod(general, nullptr) - v);
+        if (!(ef <= eg))
+            text = general;
+    }
+    out.append(prefix);
+    out.append(text);
+    out.push_back('\n');
 }
 
 namespace {

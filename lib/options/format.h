@@ -8,6 +8,12 @@
 void CNappend_printf(std::string &out, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));
 
+// Appends prefix, v and a newline. v is written with "%f" when that text
+// reads back at least as close to v as the "%g" text does, and with "%g"
+// otherwise: "%f" keeps six decimals only, so a small value such as 4e-07
+// would come back as 0.
+void CNappend_fixed_real(std::string &out, const char *prefix, double v);
+
 // text as a quoted option value or name that reading gives back unchanged
 // (the splitter's word, stripped by the pair tables and again by the string
 // assignment), also with further words after it on its line: a '#' or a

@@ -89,7 +89,7 @@ void append_page_fix(std::string &out, const CNplotset_property *pt)
     if (!(pt->xyratio == def.xyratio)) eq = fp = 0;
     if (eq == pt->equalscale && fp == pt->fitpage) return;
     if (!pt->equalscale && !pt->fitpage)
-        CNappend_printf(out, "%% xyratio   = %f\n", pt->xyratio);
+        CNappend_fixed_real(out, "% xyratio   = ", pt->xyratio);
     else if (pt->equalscale && !pt->fitpage)
         CNappend_printf(out, "%% equalscale= %s\n", tf(1));
     else if (!pt->equalscale && pt->fitpage)
@@ -321,7 +321,7 @@ void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt, int
     autorange("%% zautorange= %s\n", pt->zautorange, def.zautorange, pt->zticks, def.zticks);
     boolean("%% equalscale= %s\n", pt->equalscale, def.equalscale);
     boolean("%% fitpage   = %s\n", pt->fitpage, def.fitpage);
-    real("%% xyratio   = %f\n", pt->xyratio, def.xyratio);
+    if (!(pt->xyratio == def.xyratio)) CNappend_fixed_real(out, "% xyratio   = ", pt->xyratio);
     append_page_fix(out, pt);
     real("%% xscale    = %g\n", pt->xscale, def.xscale);
     real("%% yscale    = %g\n", pt->yscale, def.yscale);

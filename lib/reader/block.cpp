@@ -73,6 +73,13 @@ Fast try_fast_line(CNstream *fp, int *lineno, CNblock_reader &reader)
 
 } // namespace
 
+void CNblock_reader::long_data_line(CNstream *fp, char *line, int len, int *lineno)
+{
+    (void)line;
+    (void)len;
+    CNskip_line_rest(fp, lineno, CN_QOX_LINE_MAX);
+}
+
 std::string CNqox_tokenizer_line(const char *text, int lineno)
 {
     std::string line = command_word;
@@ -148,9 +155,21 @@ int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_rea
         // come back as lines of its own.
         int cut = 0;
         int nul = 0;
-        int len = CNget_uncommented_line_cut(fp, line, lineno, CN_QOX_LINE_MAX, &cut, &nul);
+        int more = 0;
+        int len = reader.takes_long_lines()
+                      ? CNget_uncommented_line_piece(fp, line, lineno, CN_QOX_LINE_MAX, &more, &nul)
+                      : CNget_uncommented_line_cut(fp, line, lineno, CN_QOX_LINE_MAX, &cut, &nul);
         if (len < 0)
             return -1;
+        // Only data lines are read whole; the others keep their first piece.
+        if (more) {
+            if (line[0] == '$' || line[0] == '%' || line[0] == '@') {
+                CNskip_line_rest(fp, lineno, CN_QOX_LINE_MAX);
+            } else {
+                reader.long_data_line(fp, line, len, lineno);
+                continue;
+            }
+        }
         if (nul)
             std::fprintf(stderr, "   warning (line %3d): line holds a NUL byte, its text from there on is ignored\n",
                          *lineno);

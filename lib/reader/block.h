@@ -99,6 +99,14 @@ public:
     // A data line [begin, end): blank-stripped, ending with its newline, not
     // NUL-terminated; it may point into the stream's buffer.
     virtual void data_line(const char *begin, const char *end) = 0;
+    // True for a reader that takes data lines of any length: a data line
+    // too long for the line buffer then comes to long_data_line() instead
+    // of being cut.
+    virtual bool takes_long_lines() const { return false; }
+    // The first piece [line, line + len) of such a line (blank-stripped,
+    // ending with a newline that is not part of the line); the reader reads
+    // the rest from fp (CNget_line_piece), at least up to its newline.
+    virtual void long_data_line(CNstream *fp, char *line, int len, int *lineno);
     // Offered each pair of an option line before the property records;
     // returns true when it took the pair.
     virtual bool own_option(const char *keyword, const char *value)

@@ -373,6 +373,80 @@ void CNgrid_block::data_line(const char *begin, const char *end)
     a.fill(numbers_.data(), &nnumbers_);
 }
 
+void CNgrid_block::long_data_line(CNstream *fp, char *line, int len, int *lineno)
+{
+    if (long_text_.empty()) {
+        long_text_.resize(std::size_t(CN_MAX_WORDLEN) + CN_QOX_LINE_MAX);
+        long_piece_.resize(CN_QOX_LINE_MAX);
+    }
+    char *buf = long_text_.data();
+    // The lines counted so far; the messages of the numbers name the line
+    // being read, as after the line reader.
+    int counted = *lineno;
+    const char *text = line;
+    // every piece but the last ends with a newline that is no part of it
+    std::size_t n = len > 0 ? std::size_t(len) - 1 : 0;
+    bool more = true;
+    std::size_t carry = 0;
+    // A word longer than a word may be keeps its first characters only, as
+    // the word splitter keeps them: once the carried word has more, the
+    // rest of it is dropped from the pieces that follow.
+    bool dropping = false;
+    int prev = ' ';
+    for (;;) {
+        if (n > 0) prev = static_cast<unsigned char>(text[n - 1]);
+        if (dropping) {
+            std::size_t skip = 0;
+            while (skip < n && classes.table[static_cast<unsigned char>(text[skip])] != separator)
+                ++skip;
+            dropping = skip == n;
+            text += skip;
+            n -= skip;
+        }
+        std::memcpy(buf + carry, text, n);
+        const std::size_t total = carry + n;
+        // The last word of a piece may go on in the next one: it waits for
+        // it, cut to one character more than a word may have (enough for
+        // the word splitter to cut it and say so).
+        std::size_t cut = total;
+        if (more && !dropping) {
+            while (cut > 0 && classes.table[static_cast<unsigned char>(buf[cut - 1])] != separator)
+                --cut;
+        } else if (more) {
+            cut = 0;
+        }
+        carry = total - cut;
+        if (carry > std::size_t(CN_MAX_WORDLEN) + 1) {
+            carry = std::size_t(CN_MAX_WORDLEN) + 1;
+            dropping = true;
+        }
+        // the line's own number, counted once its last piece is read
+        *lineno = more ? counted + 1 : counted;
+        if (cut > 0)
+            data_line(buf, buf + cut);
+        std::memmove(buf, buf + cut, carry);
+        if (!more)
+            break;
+        if (error_ || pending() == none) {
+            CNskip_line_rest(fp, &counted, CN_QOX_LINE_MAX);
+            break;
+        }
+        int more_piece = 0;
+        int nul = 0;
+        int got = CNget_line_piece(fp, long_piece_.data(), &counted, CN_QOX_LINE_MAX, prev,
+                                   &more_piece, &nul);
+        if (nul)
+            std::fprintf(stderr, "   warning (line %3d): line holds a NUL byte, its text from there on is ignored\n",
+                         counted);
+        more = more_piece != 0;
+        text = long_piece_.data();
+        n = std::size_t(got);
+        if (more && n > 0)
+            --n;
+    }
+    *lineno = counted;
+}
+
 void CNgrid_block::option_line_done(CNstream *fp, int *lineno)
 {
     for (int k = 0; k < naxes_; ++k)
@@ -406,6 +480,15 @@ void CNgrid_block::complete_axis(int k, int n, CNgrid_arrays &out)
         int c = !a.started() ? 0 : a.count() < n ? a.count() : n;
         double *x = a.release(n);
         out.coords[k] = x;
+        // A coordinate that is not a number or infinite is kept as given,
+        // with a warning naming the first one.
+        for (int i = 0; i < c; ++i) {
+            if (!std::isfinite(x[i])) {
+                warning_prefix(lineno, type_);
+                std::fprintf(stderr, "%c-coordinate %d is not finite\n", t.min[0], i + 1);
+                break;
+            }
+        }
         if (c >= n)
             return;
         warning_prefix(lineno, type_);
@@ -421,7 +504,20 @@ void CNgrid_block::complete_axis(int k, int n, CNgrid_arrays &out)
     }
     double lo = axis[k].min.value;
     double hi = axis[k].max.value;
-    if (!axis[k].min.defined || !axis[k].max.defined) {
+    // A limit that is not finite counts as not given.
+    bool lo_given = axis[k].min.defined != 0;
+    bool hi_given = axis[k].max.defined != 0;
+    if (lo_given && !std::isfinite(lo)) {
+        warning_prefix(lineno, type_);
+        std::fprintf(stderr, "%s is not finite\n", t.min);
+        lo_given = false;
+    }
+    if (hi_given && !std::isfinite(hi)) {
+        warning_prefix(lineno, type_);
+        std::fprintf(stderr, "%s is not finite\n", t.max);
+        hi_given = false;
+    }
+    if (!lo_given || !hi_given) {
         warning_prefix(lineno, type_);
         std::fprintf(stderr, "%s", t.no_limits);
         lo = 0.0;
@@ -430,11 +526,21 @@ void CNgrid_block::complete_axis(int k, int n, CNgrid_arrays &out)
     }
     double *x = CNcreate_1D_double_array(n);
     // A single point is the minimum itself: there is no interval to divide.
-    if (n == 1)
+    if (n == 1) {
         x[0] = lo;
-    else
+    } else if (std::isfinite((n - 1) * (hi - lo))) {
+        // the largest multiple of the difference is finite, and so is
+        // every one of them
         for (int i = 0; i < n; ++i)
             x[i] = lo + i * (hi - lo) / (n - 1);
+    } else {
+        // Limits so far apart that their difference, or a multiple of it,
+        // overflows: each point is weighted from both ends, terms no
+        // larger than the limits.
+        const double last = n - 1;
+        for (int i = 0; i < n; ++i)
+            x[i] = lo * ((last - i) / last) + hi * (i / last);
+    }
     out.coords[k] = x;
 }
 
@@ -481,5 +587,32 @@ bool CNgrid_block::finish(CNgrid_arrays &out)
         std::fprintf(stderr, "   ******* Assuming 0-values for the remaining grid points\n");
     }
     out.values = values_.release(static_cast<int>(total));
+    values_message(out.values, total);
     return true;
+}
+
+void CNgrid_block::values_message(const double *v, long long total) const
+{
+    // what the contour levels made of such values could not say
+    double lo = 0, hi = 0;
+    bool any = false;
+    for (long long i = 0; i < total; ++i) {
+        if (!std::isfinite(v[i]))
+            continue;
+        if (!any) {
+            lo = hi = v[i];
+            any = true;
+        } else if (v[i] < lo) {
+            lo = v[i];
+        } else if (v[i] > hi) {
+            hi = v[i];
+        }
+    }
+    if (!any) {
+        warning_prefix(*lineno_, type_);
+        std::fprintf(stderr, "no value of the grid is finite\n");
+    } else if (!std::isfinite(hi - lo)) {
+        warning_prefix(*lineno_, type_);
+        std::fprintf(stderr, "the range of the grid's values (%g to %g) is not finite\n", lo, hi);
+    }
 }

@@ -140,9 +140,10 @@ struct CNgrid_arrays {
 // whose grid option is on and then the values; the numbers a line has left
 // after completing an array wait in the number buffer for the next data
 // line. Every number of a data line counts, so that a grid written one row
-// per line keeps each value in its place; a line longer than the line
-// buffer keeps its first piece only, as every data line does. An option
-// line with binary reads the pending array instead.
+// per line keeps each value in its place, and a data line of any length is
+// read whole: piece by piece as the arrays still take numbers, the rest
+// dropped once all are complete. An option line with binary reads the
+// pending array instead.
 //
 // Each array is made once, with the counts current when it starts, and
 // keeps that size; which array is pending is decided anew for every line,
@@ -158,6 +159,8 @@ public:
     CNgrid_axis_options axis[3];
 
     void data_line(const char *begin, const char *end) override;
+    bool takes_long_lines() const override { return true; }
+    void long_data_line(CNstream *fp, char *line, int len, int *lineno) override;
     bool own_option(const char *keyword, const char *value) override;
     void option_line_done(CNstream *fp, int *lineno) override;
 
@@ -186,6 +189,9 @@ private:
     void reading_message(int k, int lineno) const;
     void complete_axis(int k, int n, CNgrid_arrays &out);
     void too_few_message(const int *n, int found) const;
+    // A warning when no value of the grid is finite, or when the finite
+    // ones span a range a double cannot hold.
+    void values_message(const double *v, long long total) const;
 
     const int naxes_;
     const char *type_;
@@ -197,6 +203,10 @@ private:
     CNgrid_array values_;
     std::vector<double> numbers_ = std::vector<double>(CN_GRID_NUMBERS);
     int nnumbers_ = 0;
+    // The text of a long line: a word cut at the end of one piece, followed
+    // by the next piece (made at the first long line).
+    std::vector<char> long_text_;
+    std::vector<char> long_piece_;
     int binary_ = 0;
     bool error_ = false;
 };

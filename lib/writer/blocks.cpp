@@ -113,6 +113,14 @@ bool has_point(const CNnode *nd) { return nd && nd->coord; }
 
 }  // namespace
 
+void CNwrite_block_annotations(CNoutput &out, const CNdataset *ds)
+{
+    if (!ds->annothead) return;
+    std::string text;
+    CNwrite_annotations(text, ds->annothead);
+    out.write(text);
+}
+
 void write_curve_data(CNoutput &out, CNdataset *ds, const std::string &name,
                       const char *type, int binary, int verbose, int twoD)
 {
@@ -121,11 +129,8 @@ void write_curve_data(CNoutput &out, CNdataset *ds, const std::string &name,
         return;
     }
     CNwrite_block_head(out, ds, name, type);
+    CNwrite_block_annotations(out, ds);
     std::string text;
-    if (ds->annothead) {
-        CNwrite_annotations(text, ds->annothead);
-        out.write(text);
-    }
 
     int npoints = 0, ncurves = 0;
     std::unique_ptr<double[]> gathered;
@@ -170,6 +175,7 @@ void write_gdcontour_data(CNoutput &out, CNdataset *ds, const std::string &name,
         return;
     }
     CNwrite_block_head(out, ds, name, type, 2);
+    CNwrite_block_annotations(out, ds);
     write_axis(out, 'X', g->xarray, g->nx, binary);
     write_axis(out, 'Y', g->yarray, g->ny, binary);
     out.write("# z-array\n");
@@ -187,6 +193,7 @@ void write_cvcontour_data(CNoutput &out, CNdataset *ds, const std::string &name,
         return;
     }
     CNwrite_block_head(out, ds, name, type);
+    CNwrite_block_annotations(out, ds);
     int ntrias = 0, nrects = 0;
     for (const CNtria *T = ds->triahead; T; T = T->next) {
         // An element with a node or point missing has nothing to write.
@@ -226,6 +233,7 @@ void write_grid4D_data(CNoutput &out, CNdataset *ds, const std::string &name,
     // otherwise, so the unfilled style, left out as the default above, has
     // to be said here.
     if (ds->data_property.contstyle == 1) out.write("% contstyle = 1\n");
+    CNwrite_block_annotations(out, ds);
     write_axis(out, 'X', g->xarray, g->nx, binary);
     write_axis(out, 'Y', g->yarray, g->ny, binary);
     write_axis(out, 'Z', g->zarray, g->nz, binary);
@@ -247,6 +255,7 @@ void write_vector_data(CNoutput &out, CNdataset *ds, const std::string &name,
         return;
     }
     CNwrite_block_head(out, ds, name, type);
+    CNwrite_block_annotations(out, ds);
     if (binary) {
         write_npts_line(out, n);
         CNwrite_record_array(out, vb->vectorhead, &CNvector::x);

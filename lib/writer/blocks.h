@@ -24,6 +24,11 @@ void CNwrite_block_head(CNoutput &out, CNdataset *ds, const std::string &name,
 // the contour levels when they were given explicitly.
 void CNwrite_block_options(CNoutput &out, CNdataset *ds, int grid_axes = 0);
 
+// The dataset's annotation lines, if it has any; every block writer puts
+// them after its options, so that an annotation read with a block is
+// written with it.
+void CNwrite_block_annotations(CNoutput &out, const CNdataset *ds);
+
 // Fills the prepared list (emptied first) with the datasets of the caller's
 // list, followed by every mesh of the chain (head to tail along next, to its
 // end when the tail is null) with the datasets that show its quantities.

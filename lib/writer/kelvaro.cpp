@@ -98,6 +98,11 @@ int CNwrite_kelvaro_to_file(const char *filename,
     // when complete, so a failed write leaves the old file as it was.
     CNoutput_file file(filename);
     FILE *fp = file.stream();
+    if (file.refused()) {
+        std::fprintf(stderr, "Couldn't write \"%s\" safely (%s): the existing file is kept\n",
+                     filename, file.reason().c_str());
+        return -1;
+    }
     if (!fp) {
         std::fprintf(stderr, "cat: can't open %s\n", filename);
         return -1;

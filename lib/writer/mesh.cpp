@@ -261,6 +261,7 @@ void write_quantity_data(CNoutput &out, const CNquant *quant, int binary, int *n
 void write_mesh_data(CNoutput &out, CNdataset *ds, const char *type, int binary, int verbose)
 {
     CNwrite_block_head(out, ds, std::string(), type);
+    CNwrite_block_annotations(out, ds);
     int npoints = write_points(out, ds, binary);
     int nnodes = write_nodes(out, ds, binary);
     int ntrias = write_trias(out, ds, binary);
@@ -287,6 +288,7 @@ void write_quant_data(CNoutput &out, CNdataset *ds, const char *type, int binary
 {
     if (!ds->parent || !ds->quant || is_doping(ds->quant)) return;
     CNwrite_block_head(out, ds, std::string(), type);
+    CNwrite_block_annotations(out, ds);
     int nvalues = 0;
     write_quantity_data(out, ds->quant, binary, &nvalues);
     if (verbose) {

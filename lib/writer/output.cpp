@@ -1,9 +1,12 @@
 #include "writer/output.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -174,10 +177,74 @@ mode_t created_file_mode()
 
 }  // namespace
 
+namespace {
+
+// The temporary file a signal has to remove: at most one output is open at
+// a time, and the handler reads only this pointer. It is set once the file
+// exists and cleared once it was renamed or removed.
+std::atomic<const char *> guarded_name{nullptr};
+
+constexpr int guarded_signals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previous_actions[3];
+bool installed[3] = {};
+
+extern "C" void remove_temporary_and_die(int sig)
+{
+    const char *name = guarded_name.exchange(nullptr);
+    if (name) unlink(name);
+    // end the program as the signal would have without this handler
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+// Installs the handler for each signal the program does not ignore, so an
+// output written under nohup keeps ignoring its hangup.
+void guard(const char *name)
+{
+    guarded_name.store(name);
+    for (int i = 0; i < 3; ++i) {
+        struct sigaction now;
+        if (sigaction(guarded_signals[i], nullptr, &now) != 0 || now.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction act {};
+        act.sa_handler = remove_temporary_and_die;
+        sigemptyset(&act.sa_mask);
+        for (int sig : guarded_signals) sigaddset(&act.sa_mask, sig);
+        installed[i] = sigaction(guarded_signals[i], &act, &previous_actions[i]) == 0;
+    }
+}
+
+void unguard()
+{
+    for (int i = 0; i < 3; ++i) {
+        if (installed[i]) sigaction(guarded_signals[i], &previous_actions[i], nullptr);
+        installed[i] = false;
+    }
+    guarded_name.store(nullptr);
+}
+
+// The folder part of target with its final slash ("" for a bare name).
+std::string folder_of(const std::string &target)
+{
+    const std::size_t slash = target.rfind('/');
+    return slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+}
+
+}  // namespace
+
 CNoutput_file::CNoutput_file(const char *target) : target_(target ? target : "")
 {
-    if (!open_temporary(target_.c_str()))
+    switch (open_temporary(target_.c_str())) {
+    case Temp::opened:
+        break;
+    case Temp::in_place:
         fp_ = std::fopen(target_.c_str(), "w");
+        break;
+    case Temp::refused:
+        refused_ = true;
+        reason_ = std::strerror(errno);
+        break;
+    }
 }
 
 CNoutput_file::~CNoutput_file()
@@ -185,10 +252,10 @@ CNoutput_file::~CNoutput_file()
     discard();
 }
 
-bool CNoutput_file::open_temporary(const char *target)
+CNoutput_file::Temp CNoutput_file::open_temporary(const char *target)
 {
     const std::size_t len = std::strlen(target);
-    if (len == 0 || target[len - 1] == '/') return false;
+    if (len == 0 || target[len - 1] == '/') return Temp::in_place;
     struct stat st;
     mode_t mode;
     bool exists = lstat(target, &st) == 0;
@@ -197,28 +264,44 @@ bool CNoutput_file::open_temporary(const char *target)
         // names of the file, and the refusal of a file we may not write
         if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != geteuid() ||
             faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0)
-            return false;
+            return Temp::in_place;
         mode = st.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID);
     } else {
-        if (errno != ENOENT) return false;
+        if (errno != ENOENT) return Temp::in_place;
         mode = created_file_mode();
     }
 
-    // An unpredictable name in the target's folder, created exclusively.
-    std::string name = std::string(target) + "-XXXXXX.qox.tmp";
-    const int fd = mkostemps(name.data(), 8, O_CLOEXEC);
+    // An unpredictable name in the target's folder, created exclusively;
+    // when that name is too long (or cannot be made for another reason) a
+    // short one in the same folder, so that the rename stays within it.
+    if (make_temporary(std::string(target) + "-XXXXXX.qox.tmp", 8, mode, exists, st))
+        return Temp::opened;
+    if (make_temporary(folder_of(target_) + ".qox-XXXXXX.tmp", 4, mode, exists, st))
+        return Temp::opened;
+    // A name not taken yet loses nothing when written directly.
+    return exists ? Temp::refused : Temp::in_place;
+}
+
+bool CNoutput_file::make_temporary(std::string name, int suffix, mode_t mode, bool exists,
+                                   const struct stat &st)
+{
+    const int fd = mkostemps(name.data(), suffix, O_CLOEXEC);
     if (fd < 0) return false;
     struct stat made;
     bool ok = fchmod(fd, mode) == 0 && fstat(fd, &made) == 0;
     if (ok && exists && made.st_gid != st.st_gid) ok = fchown(fd, -1, st.st_gid) == 0;
     FILE *fp = ok ? fdopen(fd, "w") : nullptr;
     if (!fp) {
+        const int why = errno;
         close(fd);
         unlink(name.c_str());
+        errno = why;
         return false;
     }
     fp_ = fp;
     temp_ = std::move(name);
+    guard(temp_.c_str());
+    guarded_ = true;
     return true;
 }
 
@@ -231,10 +314,14 @@ int CNoutput_file::commit()
     if (closed != 0 || std::rename(temp_.c_str(), target_.c_str()) != 0) {
         const int why = errno;
         unlink(temp_.c_str());
+        unguard();
+        guarded_ = false;
         errno = why;
         temp_.clear();
         return -1;
     }
+    unguard();
+    guarded_ = false;
     temp_.clear();
     return 0;
 }
@@ -247,6 +334,9 @@ void CNoutput_file::discard()
     }
     if (!temp_.empty()) {
         unlink(temp_.c_str());
+        // the handler must be gone before the name it reads is freed
+        if (guarded_) unguard();
+        guarded_ = false;
         temp_.clear();
     }
 }

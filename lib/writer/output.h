@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 // Longest text of one number: "%g" of any double is at most 13 characters
 // ("-1.23457e-308"), "%d" of an int at most 11.
 constexpr std::size_t CN_NUMBER_ROOM = 24;
@@ -48,7 +50,12 @@ inline char *CNstore_le_int(char *p, std::int32_t v)
 // what it held, and a failed write leaves nothing behind. Everything a
 // rename would treat differently from writing in place is opened directly:
 // devices, pipes, symbolic links, files of another owner, with several
-// links or not writable, and names the temporary file cannot be made for.
+// links or not writable. A new name whose temporary file cannot be made is
+// created directly; an existing regular file whose temporary file cannot be
+// made, not even under a short name in its folder, is refused (refused()
+// and reason() tell why), since a write in place that fails would destroy
+// it. While a temporary file is open, SIGINT, SIGTERM and SIGHUP remove it
+// before they end the program.
 class CNoutput_file {
 public:
     explicit CNoutput_file(const char *target);
@@ -66,14 +73,25 @@ public:
     int commit();
     // The temporary file being written, empty when writing directly.
     const std::string &temporary() const { return temp_; }
+    // True when the target exists and no temporary file could be made for
+    // it: stream() is then null and the target untouched; reason() is the
+    // text of the error that stopped the last attempt.
+    bool refused() const { return refused_; }
+    const std::string &reason() const { return reason_; }
 
 private:
-    bool open_temporary(const char *target);
+    enum class Temp { opened, in_place, refused };
+    Temp open_temporary(const char *target);
+    bool make_temporary(std::string name, int suffix, mode_t mode, bool exists,
+                        const struct stat &st);
     void discard();
 
     std::string target_;
     std::string temp_;
+    std::string reason_;
     FILE *fp_ = nullptr;
+    bool refused_ = false;
+    bool guarded_ = false;
 };
 
 // A sink that collects bytes in one buffer and hands them to the stream in

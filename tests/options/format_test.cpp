@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "options/tokenizer.h"
@@ -202,6 +203,45 @@ TEST(CNquote_string_fit, TheCutTextReadsBackWhole)
         EXPECT_GT(back.size(), 400u);
     }
     EXPECT_EQ(read_back(word).size(), static_cast<std::size_t>(CN_MAX_WORDLEN - 9 - 2));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CNappend_fixed_real, KeepsSixDecimalsUnlessTheyLoseTheValue)
+{
+    struct Row {
+        double v;
+        const char *line;
+    };
+    const Row rows[] = {
+        {0.0, "k=0.000000\n"},
+        {0.5, "k=0.500000\n"},
+        {-2.0, "k=-2.000000\n"},
+        {1234.5678, "k=1234.567800\n"},
+        {1e20, "k=100000000000000000000.000000\n"},
+        {4e-07, "k=4e-07\n"},
+        {-4e-07, "k=-4e-07\n"},
+        {1.5e-06, "k=1.5e-06\n"},
+        {0.00123456789, "k=0.00123457\n"},
+        {1e-06, "k=0.000001\n"},
+        {0.0312, "k=0.031200\n"},
+        {1e-300, "k=1e-300\n"},
+    };
+    for (const Row &r : rows) {
+        std::string out = "k=";
+        CNappend_fixed_real(out, "", r.v);
+        EXPECT_EQ(out, r.line) << r.v;
+    }
+}
+
+TEST(CNappend_fixed_real, NonFiniteValuesKeepTheirText)
+{
+    std::string out;
+    CNappend_fixed_real(out, "a=", std::numeric_limits<double>::infinity());
+    CNappend_fixed_real(out, "b=", -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(out, "a=inf\nb=-inf\n");
 }
 
 } // namespace

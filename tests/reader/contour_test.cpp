@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -122,10 +124,9 @@ TEST(ContourBlock, GridsFromTextLines)
     });
 }
 
-// A grid written one row per line: every number of a line is taken, up to
-// the most a line can hold, so each value lands on its own grid point. A
-// line longer than the line buffer keeps its first piece, as every data
-// line does.
+// A grid written one row per line: every number of a line is taken, so
+// each value lands on its own grid point; a line longer than the line
+// buffer is read piece by piece, up to its end.
 TEST(ContourBlock, EveryNumberOfALineCounts)
 {
     auto row = [](int first, int n, const char *sep) {
@@ -165,16 +166,40 @@ TEST(ContourBlock, EveryNumberOfALineCounts)
     waiting.x = {0};
     waiting.y.assign(digit_values.begin() + 1, digit_values.end());
     waiting.z.assign(digit_values.begin(), digit_values.end() - 1);
-    // fields of 7 characters: the first piece holds 731 of them and the
-    // first digit of the next, then the rest of the line is dropped
-    Grid cut;
+    // fields of 7 characters: the line buffer's first piece ends inside the
+    // 732nd number, which the next piece completes; the numbers left once
+    // the values are complete, and the next line, are not taken
+    Grid wide;
     for (int i = 0; i < 733; ++i)
-        cut.x.push_back(i);
-    cut.y = {0};
-    for (int i = 0; i < 731; ++i)
-        cut.z.push_back(100000 + i);
-    cut.z.push_back(1);
-    cut.z.push_back(5);
+        wide.x.push_back(i);
+    wide.y = {0};
+    for (int i = 0; i < 733; ++i)
+        wide.z.push_back(100000 + i);
+    // one line of 6002 numbers fills x, y and then the values
+    Grid all_in_one;
+    for (int i = 0; i < 2000; ++i)
+        all_in_one.x.push_back(100000 + i);
+    for (int i = 0; i < 2; ++i)
+        all_in_one.y.push_back(102000 + i);
+    for (int i = 0; i < 4000; ++i)
+        all_in_one.z.push_back(102002 + i);
+    Grid joined;
+    joined.x = {0, 1, 2, 3};
+    joined.y = {0};
+    joined.z = {1, 23, 4, 5};
+    Grid nul_cut;
+    nul_cut.x = {0, 1, 2, 3};
+    nul_cut.y = {0};
+    nul_cut.z = {1, 2, 3, 0};
+    // a comment ends a long line in its third piece
+    Grid commented;
+    for (int i = 0; i < 1500; ++i)
+        commented.x.push_back(i);
+    commented.y = {0, 1};
+    for (int i = 0; i < 1500; ++i)
+        commented.z.push_back(100000 + i);
+    for (int i = 0; i < 1500; ++i)
+        commented.z.push_back(0);
     const std::string limits300 = "% nx=300 ny=2 xmin=0 xmax=299 ymin=0 ymax=1\n";
     expect_grids({
         {"rows of 300", limits300 + row(1, 300, " ") + row(301, 300, " "), grid(300, 2), ""},
@@ -186,8 +211,28 @@ TEST(ContourBlock, EveryNumberOfALineCounts)
         {"two lines wait for the values",
          "% nx=1 ny=2558 xgrid ygrid\n" + digits + digits + digits, waiting, ""},
         {"a row longer than the line buffer",
-         "% nx=733 ny=1 xmin=0 xmax=732 ymin=0 ymax=1\n" + row(100000, 2000, " ") + "5\n", cut,
-         "   warning (line   3): line longer than 5118 characters, its end is ignored\n"},
+         "% nx=733 ny=1 xmin=0 xmax=732 ymin=0 ymax=1\n" + row(100000, 2000, " ") + "5\n", wide,
+         ""},
+        // the line buffer's first piece ends with the backslash, the next
+        // line continues it as in a short line
+        {"a continued line at the end of a piece",
+         "% nx=4 ny=1 xmin=0 xmax=3 ymin=0 ymax=1\n1" + std::string(5118 - 3, ' ') + "2\\\n3 4 5\n",
+         joined, ""},
+        {"a NUL byte in a later piece",
+         "% nx=4 ny=1 xmin=0 xmax=3 ymin=0 ymax=1\n1 2" + std::string(6000, ' ') + "3" +
+             std::string(1, '\0') + " 4 5\n",
+         nul_cut,
+         "   warning (line   3): line holds a NUL byte, its text from there on is ignored\n"
+         "   warning (line   3) RECTGRID: Too few points! Need 4 x 1 points (Found 3)\n"
+         "   ******* Assuming 0-values for the remaining grid points\n"},
+        {"every array from one long line",
+         "% nx=2000 ny=2 xgrid ygrid\n" + row(100000, 6002, " "), all_in_one, ""},
+        {"a comment in a later piece",
+         "% nx=1500 ny=2 xmin=0 xmax=1499 ymin=0 ymax=1\n" +
+             row(100000, 1500, " ").substr(0, 1500 * 7 - 1) + " # 1 2 3 4\n",
+         commented,
+         "   warning (line   3) RECTGRID: Too few points! Need 1500 x 2 points (Found 1500)\n"
+         "   ******* Assuming 0-values for the remaining grid points\n"},
     });
 }
 
@@ -224,6 +269,15 @@ TEST(ContourBlock, NoDataset)
          "   warning (line   4) RECTGRID: No of array points is less than or equal to 0 : nx=-1\n"},
         {"binary short", "% nx=2 ny=2\n% binary\n" + bytes_of({1, 2, 3}).substr(0, 20),
          "   ***Binary read error of data array!\n"},
+        // the values of line 3 start in its last piece, the x coordinates
+        // having filled the first
+        {"count checked in the last piece of a long line",
+         "% nx=100 ny=-1 xgrid\n" + [] {
+             std::string s;
+             for (int i = 0; i < 3100; ++i) s += "1 ";
+             return s + "\n";
+         }(),
+         "   warning (line   3) RECTGRID: No of array points is less than or equal to 0 : ny=-1\n"},
     });
 }
 
@@ -571,6 +625,157 @@ TEST(ContourBlock, VerboseNamesEachArrayAsItStarts)
     EXPECT_NE(r.out.find("\n   Reading 3 x-values...line=3\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\n   Reading 3 x 2 z-values...line=4\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("   Rectgrid: Binary        = ON\n"), std::string::npos) << r.out;
+}
+
+} // namespace
+
+namespace {
+
+TEST(ContourBlock, LimitsThatAreNotUsableAsGiven)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    auto values = [] { return Values{1, 2, 3, 4, 5, 6}; };
+    Grid overflow;
+    overflow.x = {-1e308, 0, 1e308};
+    overflow.y = {0, 1};
+    overflow.z = values();
+    Grid huge_far;
+    huge_far.x = {-1.7e308, 0, 1.7e308};
+    huge_far.y = {0, 1};
+    huge_far.z = values();
+    // the difference is finite, twice it is not
+    Grid product_overflows;
+    product_overflows.x = {0, 1e308 * 0.5, 1e308};
+    product_overflows.y = {0, 1};
+    product_overflows.z = values();
+    Grid repaired;
+    repaired.x = {0, 1.5, 3};
+    repaired.y = {0, 1};
+    repaired.z = values();
+    Grid coord;
+    coord.x = {0, inf, 2};
+    coord.y = {0, 1};
+    coord.z = values();
+    expect_grids({
+        {"difference overflows", "% nx=3 ny=2 xmin=-1e308 xmax=1e308 ymin=0 ymax=1\n1 2 3 4 5 6\n",
+         overflow, ""},
+        {"near the largest double", "% nx=3 ny=2 xmin=-1.7e308 xmax=1.7e308 ymin=0 ymax=1\n1 2 3 4 5 6\n",
+         huge_far, ""},
+        {"a multiple of the difference overflows",
+         "% nx=3 ny=2 xmin=0 xmax=1e308 ymin=0 ymax=1\n1 2 3 4 5 6\n", product_overflows, ""},
+        {"xmin not a number", "% nx=3 ny=2 xmin=nan xmax=1 ymin=0 ymax=1\n1 2 3 4 5 6\n", repaired,
+         "   warning (line   3) RECTGRID: xmin is not finite\n"
+         "   warning (line   3) RECTGRID: xmin and/or xmax has not been specified.\n"
+         "   ******* Setting xmin=0 xmax=3\n"},
+        {"xmax infinite", "% nx=3 ny=2 xmin=0 xmax=-inf ymin=0 ymax=1\n1 2 3 4 5 6\n", repaired,
+         "   warning (line   3) RECTGRID: xmax is not finite\n"
+         "   warning (line   3) RECTGRID: xmin and/or xmax has not been specified.\n"
+         "   ******* Setting xmin=0 xmax=3\n"},
+        {"a given coordinate infinite", "% nx=3 ny=2 xgrid ymin=0 ymax=1\n0 inf 2\n1 2 3 4 5 6\n",
+         coord, "   warning (line   4) RECTGRID: x-coordinate 2 is not finite\n"},
+    });
+}
+
+TEST(ContourBlock, ValuesThatGiveNoLevelsAreNamed)
+{
+    struct Row {
+        const char *name;
+        const char *values;
+        const char *warning;
+    };
+    const Row rows[] = {
+        {"all not a number", "nan nan nan nan\n",
+         "   warning (line   3) RECTGRID: no value of the grid is finite\n"},
+        {"all infinite", "inf -inf inf inf\n",
+         "   warning (line   3) RECTGRID: no value of the grid is finite\n"},
+        {"a range beyond a double", "1e308 -1e308 nan 0\n",
+         "   warning (line   3) RECTGRID: the range of the grid's values (-1e+308 to 1e+308) is not finite\n"},
+        {"one finite value", "nan 5 nan nan\n", ""},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        auto res = read_qox(std::string(head) + "% nx=2 ny=2 xmin=0 xmax=1 ymin=0 ymax=1\n" + r.values);
+        ASSERT_EQ(res.datasets.size(), 1u);
+        // the warning comes first, before what the levels say
+        EXPECT_EQ(res.err.substr(0, std::strlen(r.warning)), r.warning) << res.err;
+        if (!*r.warning)
+            EXPECT_EQ(res.err.find("finite"), std::string::npos) << res.err;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The numbers of a line longer than the line buffer read as the same
+// numbers written on short lines: the edge between two pieces is moved
+// across every character of a stretch of words of every form (signs,
+// exponents, separators, an escaped comment sign, a CRLF end, a word longer
+// than a word may be), by blanks in front of the line.
+TEST(ContourBlock, PieceEdgesReadAsShortLines)
+{
+    struct Row {
+        const char *name;
+        std::vector<std::string> words;  // one space between them
+        std::string line_end;
+    };
+    const std::vector<std::string> forms = {"-1.5e+07", "+3", "2E-3", ".5", "-0", "7,8",
+                                            "9:10", "-.25e1", "123456789", "1e", "12\\#3",
+                                            "\t4", "[5]", "x=6"};
+    const std::string long_word = "2." + std::string(1500, '0') + "1";
+    const Row rows[] = {
+        {"numbers of every form", forms, "\n"},
+        {"a CRLF end", forms, "\r\n"},
+        {"a comment at the end", [&] {
+             auto w = forms;
+             w.push_back("5#6");
+             w.push_back("7");
+             return w;
+         }(),
+         "\n"},
+        {"a word longer than a word may be", {"1", long_word, "3", long_word, "-4"}, "\n"},
+    };
+    auto read_grid = [](const std::string &text, int n) {
+        return read_qox(std::string(head) + "% nx=" + std::to_string(n) +
+                        " ny=1 xmin=0 xmax=1 ymin=0 ymax=1\n" + text);
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string words;
+        std::string short_lines;  // the words ten a line
+        for (std::size_t i = 0; i < r.words.size(); ++i) {
+            words += (i ? " " : "") + r.words[i];
+            short_lines += r.words[i] + (i % 10 == 9 ? "\n" : " ");
+        }
+        short_lines += r.line_end;
+        // the numbers the words give, from the count a short grid reports
+        auto counted = read_grid(short_lines, 100000);
+        const std::string found = "(Found ";
+        const std::size_t at = counted.err.find(found);
+        ASSERT_NE(at, std::string::npos) << counted.err;
+        const int nwords = std::stoi(counted.err.substr(at + found.size()));
+        // ones in front, so that the words reach the first edge
+        const int nfill = static_cast<int>(5118 - words.size() - 10) / 2;
+        std::string filler;
+        std::string filler_lines;
+        for (int i = 0; i < nfill; ++i) {
+            filler += "1 ";
+            filler_lines += i % 10 == 9 ? "1\n" : "1 ";
+        }
+        const int n = nfill + nwords;
+        auto want = read_grid(filler_lines + "\n" + short_lines, n);
+        ASSERT_EQ(want.datasets.size(), 1u);
+        const Grid want_grid = grid_of(want.datasets[0].get());
+        ASSERT_EQ(want_grid.z.size(), std::size_t(n));
+        for (std::size_t pad = 0; pad < words.size() + 12; ++pad) {
+            SCOPED_TRACE("blanks in front: " + std::to_string(pad));
+            auto got = read_grid(std::string(pad, ' ') + filler + words + r.line_end, n);
+            ASSERT_EQ(got.datasets.size(), 1u);
+            expect_grid(grid_of(got.datasets[0].get()), want_grid);
+            EXPECT_EQ(got.err, want.err);
+            if (HasFailure()) break;
+        }
+    }
 }
 
 } // namespace

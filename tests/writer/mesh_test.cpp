@@ -424,3 +424,33 @@ TEST(MeshBlock, LargeMeshAcrossBufferFlushes)
 }
 
 }  // namespace
+
+namespace {
+
+// A mesh and a quantity block write their dataset's annotations after their
+// options, as every other block does, in both forms.
+TEST(MeshBlock, AnnotationsFollowTheOptions)
+{
+    for (int binary : {0, 1}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        MeshFiles f;
+        CNcreate_arrow_annotation(f.mesh->annothead, f.mesh->annottail, 0, 0, 0, 1, 1, 0, 0);
+        CNcreate_point_annotation(f.temp->annothead, f.temp->annottail, 2, 3, 0, 0);
+        testing::internal::CaptureStderr();
+        std::string got = f.write(binary);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_NE(got.find("$ DATA=QOXMESH\n% toplabel  = \"Mesh\"\n"
+                           "@ Arrow x1=0 y1=0 z1=0 x2=1 y2=1 z2=0 \n"),
+                  std::string::npos)
+            << got;
+        EXPECT_NE(got.find("$ DATA=QOXMESH\n% toplabel  = \"T\"\n@ Point x1=2 y1=3 z1=0 markertype=4 \n"),
+                  std::string::npos)
+            << got;
+        std::size_t n = 0;
+        for (std::size_t at = got.find("\n@ "); at != std::string::npos; at = got.find("\n@ ", at + 1))
+            ++n;
+        EXPECT_EQ(n, 2u) << got;
+    }
+}
+
+} // namespace

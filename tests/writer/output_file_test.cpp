@@ -13,6 +13,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "file_helpers.h"
@@ -181,6 +182,96 @@ TEST_F(OutputFile, UnopenableTargetsAreRefusedAsBefore)
     EXPECT_EQ(err, "cat: can't open \n");
     EXPECT_EQ(names_in(dir_), std::vector<std::string>{"sub"});
     EXPECT_TRUE(names_in(dir_ / "sub").empty());
+}
+
+// A signal that ends the program while the temporary file is being written
+// removes that file first and then ends the program as it would have; the
+// target keeps what it held. A signal the program ignores stays ignored.
+TEST_F(OutputFile, EndingSignalsRemoveTheTemporaryFile)
+{
+    const fs::path target = dir_ / "plot.qox";
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        write_file(target, "old contents\n");
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            CNoutput_file file(target.c_str());
+            if (!file.stream() || file.temporary().empty()) _exit(10);
+            std::fputs("partial\n", file.stream());
+            std::fflush(file.stream());
+            raise(sig);
+            _exit(11);  // not reached: the signal ends the child
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << sig << " status " << status;
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_EQ(read_file(target), "old contents\n");
+        EXPECT_EQ(names_in(dir_), std::vector<std::string>{"plot.qox"}) << "signal " << sig;
+    }
+
+    // ignored (as under nohup): the write goes on and completes
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGHUP, SIG_IGN);
+        CNoutput_file file(target.c_str());
+        if (!file.stream()) _exit(10);
+        raise(SIGHUP);
+        std::fputs("new\n", file.stream());
+        _exit(file.commit() == 0 ? 0 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file(target), "new\n");
+
+    // after the output is done the program's own handling is back
+    {
+        CNoutput_file file((dir_ / "other.qox").c_str());
+        ASSERT_NE(file.stream(), nullptr);
+        EXPECT_EQ(file.commit(), 0);
+    }
+    struct sigaction now;
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+// An existing file whose temporary file cannot be made is not written in
+// place: here the folder refuses new files (the test needs a user that
+// permissions apply to).
+TEST_F(OutputFile, ExistingFileWithoutATemporaryFileIsKept)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    const fs::path sub = dir_ / "ro";
+    fs::create_directory(sub);
+    const fs::path target = sub / "plot.qox";
+    write_file(target, "old contents\n");
+    ::chmod(sub.c_str(), 0555);
+    std::string err;
+    const int r = write_qox(target.string(), &err);
+    ::chmod(sub.c_str(), 0755);
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(err, "Couldn't write \"" + target.string() +
+                       "\" safely (Permission denied): the existing file is kept\n");
+    EXPECT_EQ(read_file(target), "old contents\n");
+    EXPECT_EQ(names_in(sub), std::vector<std::string>{"plot.qox"});
+}
+
+// A target name too long for the temporary name beside it is written
+// through a short temporary name in the same folder.
+TEST_F(OutputFile, LongNameUsesAShortTemporaryName)
+{
+    const fs::path target = dir_ / (std::string(250, 'n') + ".qox");
+    write_file(target, "old contents\n");
+    std::string err;
+    EXPECT_EQ(write_qox(target.string(), &err), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(read_file(target).rfind("# \n# QOXDAT Plot Format", 0), 0u);
+    EXPECT_EQ(names_in(dir_), std::vector<std::string>{target.filename().string()});
 }
 
 } // namespace
