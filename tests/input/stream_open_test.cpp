@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -51,6 +52,41 @@ std::string slurp(CNstream *fp)
     return s;
 }
 
+// The standard input comes from a pipe that a thread fills with the given
+// bytes, for the life of the object.
+class StdinFromPipe {
+public:
+    explicit StdinFromPipe(std::string bytes)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            throw std::runtime_error("pipe");
+        saved_ = dup(STDIN_FILENO);
+        dup2(fds[0], STDIN_FILENO);
+        close(fds[0]);
+        writer_ = std::thread([fd = fds[1], bytes = std::move(bytes)] {
+            // small writes, so that the reader meets short reads
+            for (std::size_t at = 0; at < bytes.size();) {
+                ssize_t w = write(fd, bytes.data() + at, std::min<std::size_t>(3, bytes.size() - at));
+                if (w <= 0)
+                    break;
+                at += static_cast<std::size_t>(w);
+            }
+            close(fd);
+        });
+    }
+    ~StdinFromPipe()
+    {
+        writer_.join();
+        dup2(saved_, STDIN_FILENO);
+        close(saved_);
+    }
+
+private:
+    int saved_ = -1;
+    std::thread writer_;
+};
+
 // The stream gives the header line of PACKED_TEXT through the header reader
 // and then the rest of the text.
 void expect_packed_text(CNstream *fp)
@@ -68,6 +104,29 @@ class OpenFile : public filetest::ScratchFolder {
 protected:
     OpenFile() : ScratchFolder("stream_open_", true) {}
 };
+
+// Plain text on the standard input reads exactly, also when it is shorter
+// than a signature or starts like one.
+TEST_F(OpenFile, PlainStandardInputReadsExactly)
+{
+    std::string big;
+    for (int i = 0; big.size() < 300000; ++i)
+        big += std::to_string(i) + " " + std::to_string(i * 0.5) + "\n";
+    const std::vector<std::string> texts = {
+        "", "a", "\x1f", "ab\n", "BZh text\n", "BZ\n", "\x1f\x8a\n", "\xfd" "7zXZ!\n",
+        PACKED_TEXT, big,
+    };
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text.substr(0, 20));
+        StdinFromPipe in(text);
+        std::unique_ptr<CNstream> fp;
+        int ispipe = 7;
+        ASSERT_EQ(CNopen_file("-", fp, &ispipe), 1);
+        EXPECT_EQ(ispipe, 0);
+        EXPECT_EQ(slurp(fp.get()), text);
+        CNclose_file(fp, ispipe);
+    }
+}
 
 TEST_F(OpenFile, PlainFilesByName)
 {
@@ -414,6 +473,53 @@ TEST_P(CompressedKind, NameReachesTheCommandAsOneArgument)
         EXPECT_EQ(names_in(dir_), std::vector<std::string>{name});
         fs::remove(name);
     }
+}
+
+TEST_P(CompressedKind, RecognisedByItsFirstBytesUnderAnyName)
+{
+    for (const char *name : {"packed.data", "packed", "-x"}) {
+        SCOPED_TRACE(name);
+        fs::copy_file(data_dir() / fixture(), name);
+        std::unique_ptr<CNstream> fp;
+        int ispipe = 0;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(CNopen_file(name, fp, &ispipe), 1);
+        EXPECT_EQ(ispipe, 1);
+        EXPECT_TRUE(fp->is_pipe());
+        EXPECT_EQ(slurp(fp.get()), PACKED_TEXT);
+        CNclose_file(fp, ispipe);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+}
+
+TEST_P(CompressedKind, StandardInputFromAPipeLosesNoByte)
+{
+    StdinFromPipe in(fixture_bytes(fixture()));
+    std::unique_ptr<CNstream> fp;
+    int ispipe = 0;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(CNopen_file("-", fp, &ispipe), 1);
+    EXPECT_EQ(ispipe, 1);
+    EXPECT_EQ(slurp(fp.get()), PACKED_TEXT);
+    CNclose_file(fp, ispipe);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_P(CompressedKind, CutStandardInputIsReportedWithItsCommand)
+{
+    const std::string whole = fixture_bytes(fixture());
+    StdinFromPipe in(whole.substr(0, whole.size() / 2));
+    std::unique_ptr<CNstream> fp;
+    int ispipe = 0;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(CNopen_file("-", fp, &ispipe), 1);
+    slurp(fp.get());
+    CNclose_file(fp, ispipe);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("   warning : decompression of - by " + std::string(GetParam().program) +
+                       " failed (status "),
+              std::string::npos)
+        << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CompressedKind, testing::ValuesIn(KINDS),
