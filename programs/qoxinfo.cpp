@@ -38,6 +38,15 @@ struct file_report {
     std::vector<std::string> warnings;
 };
 
+// A line the reading printed, without its leading blanks; blank lines are
+// no warnings.
+void add_warning(file_report &r, const std::string &line)
+{
+    const std::size_t from = line.find_first_not_of(" \t");
+    if (from != std::string::npos)
+        r.warnings.push_back(line.substr(from));
+}
+
 // Reads one file into a list of its own. What the reader says on standard
 // error (and what a decompression command says) is collected as the file's
 // warnings; its progress lines are dropped.
@@ -89,12 +98,10 @@ file_report read_file(const char *name)
                     line += static_cast<char>(c);
                     continue;
                 }
-                if (line.find_first_not_of(" \t") != std::string::npos)
-                    r.warnings.push_back(line);
+                add_warning(r, line);
                 line.clear();
             }
-            if (line.find_first_not_of(" \t") != std::string::npos)
-                r.warnings.push_back(line);
+            add_warning(r, line);
         }
         fclose(capture);
     }

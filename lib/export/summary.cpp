@@ -55,8 +55,17 @@ void option_pairs(const std::string &text, std::vector<std::pair<std::string, st
         }
         std::string value = trim(line.substr(eq + 1));
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-            value.back() == value.front())
-            value = value.substr(1, value.size() - 2);
+            value.back() == value.front()) {
+            // the writer escapes '#' and '\\' inside quotes
+            std::string plain;
+            for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+                if (value[i] == '\\' && i + 2 < value.size() &&
+                    (value[i + 1] == '\\' || value[i + 1] == '#'))
+                    ++i;
+                plain += value[i];
+            }
+            value = plain;
+        }
         out.emplace_back(trim(line.substr(0, eq)), value);
     }
 }
