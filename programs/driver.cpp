@@ -148,9 +148,11 @@ int run_converter(int argc, char **argv, const char *word, read_function read)
     // Data sent to the standard output must not be mixed with the progress
     // lines, which the readers print there as they go: those move to
     // standard error before the first file is read.
-    const std::string target = final_output_name(argc, argv);
+    std::string target = final_output_name(argc, argv);
+    if (target.empty())
+        target = "plot.qox";
     int data_fd = -1;
-    if (!target.empty() && names_standard_output(target)) {
+    if (names_standard_output(target)) {
         data_fd = divert_standard_output();
         if (data_fd < 0) {
             fprintf(stderr, "%s: Error! Cannot write to the standard output!\n",
