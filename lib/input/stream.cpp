@@ -373,6 +373,10 @@ int start_feeder(int fd, const unsigned char *head, std::size_t n, pid_t *feeder
         *err = errno;
         return -1;
     }
+    // what stdio holds would otherwise be in the child's copy too, where
+    // anything that flushes it at exit would write it a second time
+    std::fflush(stdout);
+    std::fflush(stderr);
     const pid_t pid = fork();
     if (pid < 0) {
         *err = errno;
