@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (FILE *out = std::fopen("/dev/null", "w")) {
         CNwrite_kelvaro("fuzz.out", out, 0, nullptr, nullptr, head, tail, 0, verbose);
         CNwrite_kelvaro("fuzz.out", out, 0, nullptr, nullptr, head, tail, 1, verbose);
+        CNwrite_kelvaro("fuzz.out", out, 0, nullptr, nullptr, head, tail, 0, verbose, 1);
         std::fclose(out);
     }
     for (CNdslist *c = head; c; c = c->next)
