@@ -14,7 +14,7 @@ set(PLOTDATA_DEPS_foreign model options input)
 # pictures of datasets; knows no file format
 set(PLOTDATA_DEPS_svg contour model options input)
 # summaries and curve export (JSON, CSV, GeoJSON); knows no program
-set(PLOTDATA_DEPS_export writer contour model options input)
+set(PLOTDATA_DEPS_export writer model options input)
 
 # plotdata_layer(NAME): the object library pd_NAME from lib/NAME/*.cpp
 function(plotdata_layer name)

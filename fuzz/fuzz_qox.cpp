@@ -1,5 +1,6 @@
-// Any bytes as a QOX stream: read them, write the datasets in text and in
-// binary form, free everything. Crashes, sanitizer reports and leaks count.
+// Any bytes as a QOX stream: read them, write the datasets in text (six
+// digits and exact) and in binary form, summarise and export them, free
+// everything. Crashes, sanitizer reports and leaks count.
 // Inputs of odd length are read and written verbosely, so the progress
 // lines and record dumps run too.
 #include <cstdint>
