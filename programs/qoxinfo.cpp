@@ -47,22 +47,53 @@ void add_warning(file_report &r, const std::string &line)
         r.warnings.push_back(line.substr(from));
 }
 
+// Whether a line the reading printed among its progress on the standard
+// output is a warning: an option value it could not take, a block type it
+// does not know, data it could not read, too few or too many levels.
+bool is_warning(const std::string &line)
+{
+    return line.find("arning") != std::string::npos || line.find("***") != std::string::npos ||
+           line.find("rror") != std::string::npos;
+}
+
+// The lines written into capture, from its start; with all set every line
+// that is not blank is a warning, otherwise only those that read as one.
+void collect_warnings(file_report &r, FILE *capture, bool all)
+{
+    rewind(capture);
+    std::string line;
+    int c;
+    auto take = [&] {
+        if (all || is_warning(line))
+            add_warning(r, line);
+        line.clear();
+    };
+    while ((c = fgetc(capture)) != EOF) {
+        if (c == '\n')
+            take();
+        else
+            line += static_cast<char>(c);
+    }
+    take();
+}
+
 // Reads one file into a list of its own. What the reader says on standard
 // error (and what a decompression command says) is collected as the file's
-// warnings; its progress lines are dropped.
+// warnings, and so are the warnings among its progress lines on standard
+// output; the progress lines themselves are dropped.
 file_report read_file(const char *name)
 {
     file_report r;
     r.name = name;
     fflush(stdout);
     fflush(stderr);
-    FILE *capture = tmpfile();
-    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    FILE *out_capture = tmpfile();
+    FILE *err_capture = tmpfile();
     const int saved_out = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     const int saved_err = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    const bool redirected = capture && quiet >= 0 && saved_out >= 0 && saved_err >= 0 &&
-                            dup2(quiet, STDOUT_FILENO) >= 0 &&
-                            dup2(fileno(capture), STDERR_FILENO) >= 0;
+    const bool redirected = out_capture && err_capture && saved_out >= 0 && saved_err >= 0 &&
+                            dup2(fileno(out_capture), STDOUT_FILENO) >= 0 &&
+                            dup2(fileno(err_capture), STDERR_FILENO) >= 0;
 
     CNdataset *datahead = nullptr, *datatail = nullptr;
     CNdslist *head = nullptr, *tail = nullptr;
@@ -86,25 +117,14 @@ file_report read_file(const char *name)
         dup2(saved_err, STDERR_FILENO);
         close(saved_err);
     }
-    if (quiet >= 0)
-        close(quiet);
-    if (capture) {
-        if (redirected) {
-            rewind(capture);
-            std::string line;
-            int c;
-            while ((c = fgetc(capture)) != EOF) {
-                if (c != '\n') {
-                    line += static_cast<char>(c);
-                    continue;
-                }
-                add_warning(r, line);
-                line.clear();
-            }
-            add_warning(r, line);
-        }
-        fclose(capture);
+    if (redirected) {
+        collect_warnings(r, err_capture, true);
+        collect_warnings(r, out_capture, false);
     }
+    if (out_capture)
+        fclose(out_capture);
+    if (err_capture)
+        fclose(err_capture);
     return r;
 }
 
