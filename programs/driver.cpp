@@ -175,14 +175,16 @@ int run_converter(int argc, char **argv, const char *word, read_function read)
             fprintf(stderr, "cat: can't open %s\n", outfile.c_str());
             return -1;
         }
-        const int written = CNwrite_kelvaro(outfile.c_str(), fp, 0, nullptr, nullptr, dslisthead,
-                                            dslisttail, cl.binary, 0, cl.exact);
-        if (fclose(fp) != 0 && written == 0) {
+        // the standard output is the named output here, so a failed write
+        // is told as for a file, not as for a pipe the program opened
+        int written = CNwrite_kelvaro_data(fp, nullptr, nullptr, dslisthead, dslisttail,
+                                           cl.binary, 0, cl.exact);
+        if (fclose(fp) != 0)
+            written = -1;
+        if (written != 0) {
             fprintf(stderr, "cat: error writing %s\n", outfile.c_str());
             return -1;
         }
-        if (written != 0)
-            return -1;
     } else if (CNwrite_kelvaro(outfile.c_str(), nullptr, 1, nullptr, nullptr,
                                dslisthead, dslisttail, cl.binary, 0, cl.exact) != 0) {
         return -1;
