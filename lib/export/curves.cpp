@@ -109,9 +109,11 @@ void CNexport_dataset_geojson(CNoutput &out, const CNdataset *ds, bool *first)
         out.write(", \"label\": ");
         if (C->property.linelabel) CNjson_string(out, C->property.linelabel.c_str());
         else out.write("null");
-        out.write("}, \"geometry\": {\"type\": \"LineString\", \"coordinates\": [");
-        for (const CNpoint *P = C->pointhead; P; P = P->next) {
-            out.write(P == C->pointhead ? "[" : ", [");
+        // a LineString takes two positions at least, so a curve of one
+        // point is a Point
+        const bool single = C->pointhead->next == nullptr;
+        auto position = [&](const CNpoint *P) {
+            out.put('[');
             CNjson_number(out, P->x);
             out.write(", ");
             CNjson_number(out, P->y);
@@ -120,6 +122,17 @@ void CNexport_dataset_geojson(CNoutput &out, const CNdataset *ds, bool *first)
                 CNjson_number(out, P->z);
             }
             out.put(']');
+        };
+        if (single) {
+            out.write("}, \"geometry\": {\"type\": \"Point\", \"coordinates\": ");
+            position(C->pointhead);
+            out.write("}}");
+            continue;
+        }
+        out.write("}, \"geometry\": {\"type\": \"LineString\", \"coordinates\": [");
+        for (const CNpoint *P = C->pointhead; P; P = P->next) {
+            if (P != C->pointhead) out.write(", ");
+            position(P);
         }
         out.write("]}}");
     }

@@ -26,7 +26,8 @@ void CNexport_geojson_begin(CNoutput &out);
 void CNexport_geojson_end(CNoutput &out);
 // One Feature per curve of ds with at least one point, each preceded by ","
 // unless *first is set (which it then clears): a LineString of [x, y]
-// positions, [x, y, z] for CURVE3D data, with the properties dataset, curve
+// positions, [x, y, z] for CURVE3D data (a Point for a curve of one point,
+// as a LineString needs two), with the properties dataset, curve
 // (its number from 1), level (null for curves that are no contours) and
 // label (the curve's label, or null). A coordinate that is not finite is
 // written as null, as JSON has no such number.

@@ -95,6 +95,8 @@ TEST(CurveExport, CsvRowsQuoteTheNameAndLeaveNoLevelForPlainCurves)
               "\"a, \"\"b\"\"\",3,,1,5,6,7\n");
 }
 
+// A LineString needs two positions at least: a curve of one point is a
+// Point, or readers of the document refuse it.
 TEST(CurveExport, GeoJsonFeaturesCarryLevelAndLabelAndNullForNonFinite)
 {
     Dataset ds = make(CN_CONTOUR, "field", 0, 10);
@@ -116,8 +118,8 @@ TEST(CurveExport, GeoJsonFeaturesCarryLevelAndLabelAndNullForNonFinite)
               "\"level\": 2.5, \"label\": \"2.5\"}, \"geometry\": {\"type\": \"LineString\", "
               "\"coordinates\": [[0, 1], [null, 2]]}},\n"
               "{\"type\": \"Feature\", \"properties\": {\"dataset\": \"s\", \"curve\": 1, "
-              "\"level\": null, \"label\": null}, \"geometry\": {\"type\": \"LineString\", "
-              "\"coordinates\": [[1, 2, 3]]}}\n"
+              "\"level\": null, \"label\": null}, \"geometry\": {\"type\": \"Point\", "
+              "\"coordinates\": [1, 2, 3]}}\n"
               "]}\n");
 }
 

@@ -6,8 +6,10 @@ import io
 import json
 import math
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 if len(sys.argv) != 3:
     print("usage: check_json.py PROGRAM_DIR SOURCE_DIR")
@@ -23,6 +25,11 @@ FILES = [
     os.path.join(cases, "qoxexport_csv", "input", "named.qox"),
 ]
 FILES = [f for f in FILES if os.path.exists(f)]
+# a curve of a single point, which no LineString can hold
+scratch = tempfile.mkdtemp(prefix="check_json.")
+single = os.path.join(scratch, "single.qox")
+with open(single, "w") as f:
+    f.write('$ DATA=CURVE2D NAME="lone"\n0.5 0.25\n\n1 2\n3 4\n')
 failures = []
 
 
@@ -69,11 +76,11 @@ if warned:
     check(any("Invalid option" in w for w in warned[0]["warnings"]), "warned.qox warnings")
     check(warned[0]["datasets"][0]["label"] == 'odd "quoted" \\ label', "label unescaped")
 
-status, text = run(["qoxexport", "-f", "geojson"] + FILES)
+status, text = run(["qoxexport", "-f", "geojson"] + FILES + [single])
 check(status == 0, "qoxexport status %d" % status)
 geo = json.loads(text, parse_constant=no_constants)
 check(geo["type"] == "FeatureCollection", "a FeatureCollection")
-status, text = run(["qoxexport", "-f", "csv"] + FILES)
+status, text = run(["qoxexport", "-f", "csv"] + FILES + [single])
 rows = list(csv.DictReader(io.StringIO(text)))
 check(rows and list(rows[0]) == ["dataset", "curve", "level", "point", "x", "y", "z"],
       "csv header")
@@ -90,11 +97,16 @@ by_curve = {}
 for row in rows:
     by_curve.setdefault((row["dataset"], int(row["curve"])), []).append(row)
 for f in geo["features"]:
-    check(f["type"] == "Feature" and f["geometry"]["type"] == "LineString", "feature kind")
     p = f["properties"]
     check(set(p) == {"dataset", "curve", "level", "label"}, "feature properties %s" % set(p))
     points = by_curve.get((p["dataset"], p["curve"]), [])
+    # a LineString holds two positions at least; one point is a Point
+    kind = "Point" if len(points) == 1 else "LineString"
+    check(f["type"] == "Feature" and f["geometry"]["type"] == kind,
+          "feature kind %s for %d points" % (f["geometry"]["type"], len(points)))
     coords = f["geometry"]["coordinates"]
+    if f["geometry"]["type"] == "Point":
+        coords = [coords]
     check(len(points) == len(coords), "points of %s curve %s" % (p["dataset"], p["curve"]))
     for row, pos in zip(points, coords):
         for axis, value in zip("xyz", pos):
@@ -109,6 +121,10 @@ for f in geo["features"]:
             check(row["level"] == "", "no level in the csv either")
 check(any(f["properties"]["level"] is not None for f in geo["features"]),
       "contour curves carry their level")
+
+check(any(f["geometry"]["type"] == "Point" and f["properties"]["dataset"] == "lone"
+          for f in geo["features"]), "the curve of one point is a Point")
+shutil.rmtree(scratch)
 
 for f in failures:
     print("FAILED:", f)
