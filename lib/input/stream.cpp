@@ -361,6 +361,31 @@ bool write_all(int fd, const unsigned char *p, std::size_t n)
     return true;
 }
 
+// Closes every descriptor from 3 on but a and b, in a child that has not
+// started a program: it would otherwise hold a copy of each until it ends,
+// and a pipe the parent writes (its output, or one of a program that uses
+// the library) would not reach its end when the parent closes it.
+void close_all_but(int a, int b)
+{
+    const unsigned lo = static_cast<unsigned>(std::min(a, b));
+    const unsigned hi = static_cast<unsigned>(std::max(a, b));
+    auto range = [](unsigned first, unsigned last) {
+        if (first > last)
+            return;
+        if (::close_range(first, last, 0) == 0)
+            return;
+        // kernels without close_range: the descriptors a process has in
+        // practice
+        for (unsigned fd = first; fd <= last && fd < 65536; ++fd)
+            ::close(static_cast<int>(fd));
+    };
+    if (lo > 3)
+        range(3, lo - 1);
+    if (hi > lo + 1)
+        range(std::max(3u, lo + 1), hi - 1);
+    range(std::max(3u, hi + 1), ~0u);
+}
+
 // Starts a process that writes the n bytes at head and then everything
 // left to read from fd into a new pipe, and returns the pipe's read end:
 // bytes already taken from a pipe or terminal cannot be given back to it,
@@ -387,6 +412,7 @@ int start_feeder(int fd, const unsigned char *head, std::size_t n, pid_t *feeder
     if (pid == 0) {
         // the child only copies bytes: no allocation, no exit handlers
         ::close(fds[0]);
+        close_all_but(fd, fds[1]);
         unsigned char buf[1 << 16];
         bool ok = write_all(fds[1], head, n);
         while (ok) {

@@ -21,6 +21,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "file_helpers.h"
@@ -503,6 +504,57 @@ TEST_P(CompressedKind, StandardInputFromAPipeLosesNoByte)
     EXPECT_EQ(slurp(fp.get()), PACKED_TEXT);
     CNclose_file(fp, ispipe);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// The process that hands the standard input on to the command holds no
+// other descriptor of the process: a pipe the process writes must reach its
+// end as soon as the process closes its own end, or whoever reads it waits
+// for as long as that process lives.
+TEST_P(CompressedKind, FeederHoldsNoOtherDescriptor)
+{
+    int in[2], other[2];
+    ASSERT_EQ(pipe(in), 0);
+    const std::string bytes = fixture_bytes(fixture());
+    // a process of the test's own writes the input and keeps the pipe open
+    // until it is stopped, so the feeder is still there when the other pipe
+    // is looked at, and this process holds no end of the input it could
+    // hand on to the feeder
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        close(in[0]);
+        if (write(in[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    close(in[1]);
+    ASSERT_EQ(pipe2(other, O_CLOEXEC), 0);
+    ASSERT_EQ(fcntl(other[0], F_SETFL, O_NONBLOCK), 0);
+    const int saved = dup(STDIN_FILENO);
+    dup2(in[0], STDIN_FILENO);
+    close(in[0]);
+
+    std::unique_ptr<CNstream> fp;
+    int ispipe = 0;
+    testing::internal::CaptureStderr();
+    const int opened = CNopen_file("-", fp, &ispipe);
+    close(other[1]);
+    char c;
+    // end of input at once: no one else holds the write end
+    const ssize_t r = read(other[0], &c, 1);
+    const int err = errno;
+    close(other[0]);
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(r, 0) << std::strerror(err);
+    EXPECT_EQ(ispipe, 1);
+    EXPECT_EQ(slurp(fp.get()), PACKED_TEXT);
+    CNclose_file(fp, ispipe);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    dup2(saved, STDIN_FILENO);
+    close(saved);
 }
 
 TEST_P(CompressedKind, CutStandardInputIsReportedWithItsCommand)
