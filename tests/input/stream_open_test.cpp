@@ -21,7 +21,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include "file_helpers.h"
@@ -512,23 +514,32 @@ TEST_P(CompressedKind, StandardInputFromAPipeLosesNoByte)
 // for as long as that process lives.
 TEST_P(CompressedKind, FeederHoldsNoOtherDescriptor)
 {
-    int in[2], other[2];
+    int in[2], go[2], done[2], other[2];
     ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(done), 0);
     const std::string bytes = fixture_bytes(fixture());
-    // a process of the test's own writes the input and keeps the pipe open
-    // until it is stopped, so the feeder is still there when the other pipe
-    // is looked at, and this process holds no end of the input it could
-    // hand on to the feeder
+    ASSERT_GT(bytes.size(), 10u);
+    // A process of the test's own writes the input: its first bytes at once,
+    // the rest when told, and then it keeps the pipe open until it is
+    // stopped. So the feeder is still there when the other pipe is looked
+    // at, and this process holds no end of the input the feeder could get.
     const pid_t writer = fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
         close(in[0]);
-        if (write(in[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        char c;
+        if (write(in[1], bytes.data(), 10) != 10 || read(go[0], &c, 1) != 1 ||
+            write(in[1], bytes.data() + 10, bytes.size() - 10) !=
+                static_cast<ssize_t>(bytes.size() - 10) ||
+            write(done[1], &c, 1) != 1)
             _exit(1);
         for (;;)
             pause();
     }
     close(in[1]);
+    close(go[0]);
+    close(done[1]);
     ASSERT_EQ(pipe2(other, O_CLOEXEC), 0);
     ASSERT_EQ(fcntl(other[0], F_SETFL, O_NONBLOCK), 0);
     const int saved = dup(STDIN_FILENO);
@@ -539,14 +550,32 @@ TEST_P(CompressedKind, FeederHoldsNoOtherDescriptor)
     int ispipe = 0;
     testing::internal::CaptureStderr();
     const int opened = CNopen_file("-", fp, &ispipe);
+    // the rest of the input, and once the feeder has taken it from the pipe
+    // it is past any closing it does
+    char c = 'g';
+    EXPECT_EQ(write(go[1], &c, 1), 1);
+    EXPECT_EQ(read(done[0], &c, 1), 1);
+    int left = 0;
+    while (opened == 1 && ioctl(STDIN_FILENO, FIONREAD, &left) == 0 && left > 0)
+        sched_yield();
     close(other[1]);
-    char c;
-    // end of input at once: no one else holds the write end
-    const ssize_t r = read(other[0], &c, 1);
-    const int err = errno;
+    // End of input: no one else holds the write end. The command started
+    // after the feeder may hold it for an instant, as its descriptors marked
+    // close-on-exec are closed a little after this process goes on; a feeder
+    // that kept it would hold it for good.
+    ssize_t r = -1;
+    int err = 0;
+    for (int tries = 0; tries < 1000000 && r != 0; ++tries) {
+        r = read(other[0], &c, 1);
+        err = errno;
+        if (r != 0)
+            sched_yield();
+    }
     close(other[0]);
     kill(writer, SIGKILL);
     waitpid(writer, nullptr, 0);
+    close(go[1]);
+    close(done[0]);
     ASSERT_EQ(opened, 1);
     EXPECT_EQ(r, 0) << std::strerror(err);
     EXPECT_EQ(ispipe, 1);
