@@ -1,5 +1,6 @@
 // The writer alone, without reading: CNwrite_kelvaro_data of a dataset of
-// curves built in memory, to /dev/null, in text and in binary form. Shows
+// curves built in memory, to /dev/null, in text (six digits or exact) and
+// in binary form. Shows
 // what the writer costs within a whole qox2qox run (bench/run.sh).
 #include <benchmark/benchmark.h>
 
@@ -29,7 +30,7 @@ CNdataset *make_curves(short type)
     return ds;
 }
 
-void write_curves(benchmark::State &state, short type, int binary)
+void write_curves(benchmark::State &state, short type, int binary, int exact = 0)
 {
     CNdataset *ds = make_curves(type);
     CNdslist *head = nullptr, *tail = nullptr;
@@ -37,12 +38,12 @@ void write_curves(benchmark::State &state, short type, int binary)
     FILE *fp = std::fopen("/dev/null", "w");
     long long bytes = 0;
     for (auto _ : state) {
-        if (CNwrite_kelvaro_data(fp, nullptr, nullptr, head, tail, binary, 0) != 0)
+        if (CNwrite_kelvaro_data(fp, nullptr, nullptr, head, tail, binary, 0, exact) != 0)
             state.SkipWithError("write failed");
     }
     // bytes of the written file, taken once
     FILE *tmp = std::tmpfile();
-    CNwrite_kelvaro_data(tmp, nullptr, nullptr, head, tail, binary, 0);
+    CNwrite_kelvaro_data(tmp, nullptr, nullptr, head, tail, binary, 0, exact);
     bytes = std::ftell(tmp);
     std::fclose(tmp);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
@@ -57,6 +58,9 @@ void BM_WriteCurve2DText(benchmark::State &s) { write_curves(s, CN_CURVE2D, 0); 
 void BM_WriteCurve2DBinary(benchmark::State &s) { write_curves(s, CN_CURVE2D, 1); }
 void BM_WriteCurve3DText(benchmark::State &s) { write_curves(s, CN_CURVE3D, 0); }
 void BM_WriteCurve3DBinary(benchmark::State &s) { write_curves(s, CN_CURVE3D, 1); }
+// --exact: the shortest digits that read back, instead of "%g"
+void BM_WriteCurve2DTextExact(benchmark::State &s) { write_curves(s, CN_CURVE2D, 0, 1); }
+void BM_WriteCurve3DTextExact(benchmark::State &s) { write_curves(s, CN_CURVE3D, 0, 1); }
 
 }  // namespace
 
@@ -64,4 +68,6 @@ BENCHMARK(BM_WriteCurve2DText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCurve2DBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCurve3DText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCurve3DBinary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCurve2DTextExact)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCurve3DTextExact)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -3,7 +3,7 @@
 # the objects of a layer and of everything below it, so a layer that reaches
 # upwards fails to link instead of silently growing a cycle.
 
-set(PLOTDATA_LAYERS input options model contour writer reader foreign svg)
+set(PLOTDATA_LAYERS input options model contour writer reader foreign svg export)
 set(PLOTDATA_DEPS_input "")
 set(PLOTDATA_DEPS_options input)
 set(PLOTDATA_DEPS_model options input)
@@ -13,6 +13,8 @@ set(PLOTDATA_DEPS_reader contour model options input)
 set(PLOTDATA_DEPS_foreign model options input)
 # pictures of datasets; knows no file format
 set(PLOTDATA_DEPS_svg contour model options input)
+# summaries and curve export (JSON, CSV, GeoJSON); knows no program
+set(PLOTDATA_DEPS_export writer model options input)
 
 # plotdata_layer(NAME): the object library pd_NAME from lib/NAME/*.cpp
 function(plotdata_layer name)

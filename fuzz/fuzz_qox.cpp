@@ -1,11 +1,15 @@
-// Any bytes as a QOX stream: read them, write the datasets in text and in
-// binary form, free everything. Crashes, sanitizer reports and leaks count.
+// Any bytes as a QOX stream: read them, write the datasets in text (six
+// digits and exact) and in binary form, summarise and export them, free
+// everything. Crashes, sanitizer reports and leaks count.
 // Inputs of odd length are read and written verbosely, so the progress
 // lines and record dumps run too.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
+#include "export/curves.h"
+#include "export/summary.h"
 #include "input/stream.h"
 #include "model/dataset.h"
 #include "model/dslist.h"
@@ -32,6 +36,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (FILE *out = std::fopen("/dev/null", "w")) {
         CNwrite_kelvaro("fuzz.out", out, 0, nullptr, nullptr, head, tail, 0, verbose);
         CNwrite_kelvaro("fuzz.out", out, 0, nullptr, nullptr, head, tail, 1, verbose);
+        CNwrite_kelvaro("fuzz.out", out, 0, nullptr, nullptr, head, tail, 0, verbose, 1);
+        // the summaries and the curve export of whatever was read
+        std::string text;
+        CNoutput exported(out);
+        bool first = true;
+        for (CNdslist *c = head; c; c = c->next) {
+            if (!c->dataset) continue;
+            const CNdataset_summary s = CNsummarize_dataset(c->dataset);
+            text.clear();
+            CNsummary_text(text, s);
+            CNsummary_json(text, s);
+            exported.write(text);
+            CNexport_dataset_csv(exported, c->dataset);
+            CNexport_dataset_geojson(exported, c->dataset, &first);
+        }
+        exported.finish();
         std::fclose(out);
     }
     for (CNdslist *c = head; c; c = c->next)

@@ -1,7 +1,8 @@
 // Any bytes as a QOX stream, read and written twice: read, write, read what
 // was written, write again. The two writings must be the same byte for byte
 // past the six header lines (which carry the date). Built twice: with
-// FUZZ_BINARY 0 both writings are text, with 1 both use binary arrays.
+// FUZZ_BINARY 0 both writings are text (once with six digits, once with the
+// shortest exact ones), with 1 both use binary arrays.
 //
 // Two filters, applied to the datasets of the first reading before they are
 // written. Contour levels of +-infinity are removed: they are written as
@@ -59,13 +60,13 @@ void read_qox(std::string_view bytes, List &list)
                    0);
 }
 
-std::string write_qox(List &list, int binary)
+std::string write_qox(List &list, int binary, int exact = 0)
 {
     char *buf = nullptr;
     std::size_t len = 0;
     FILE *fp = open_memstream(&buf, &len);
     if (!fp) std::abort();
-    if (CNwrite_kelvaro_data(fp, nullptr, nullptr, list.head, list.tail, binary, 0) != 0)
+    if (CNwrite_kelvaro_data(fp, nullptr, nullptr, list.head, list.tail, binary, 0, exact) != 0)
         fuzzcheck::fail("the writer reports a failed write to memory");
     std::fclose(fp);
     std::string out(buf, len);
@@ -147,5 +148,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzzcheck::require_same(FUZZ_BINARY ? "binary writing, read back and written again"
                                         : "text writing, read back and written again",
                             body(text1), body(text2));
+#if !FUZZ_BINARY
+    // the same with the shortest exact digits
+    const std::string exact1 = write_qox(first, 0, 1);
+    List third;
+    read_qox(exact1, third);
+    const std::string exact2 = write_qox(third, 0, 1);
+    fuzzcheck::require_same("exact text writing, read back and written again", body(exact1),
+                            body(exact2));
+#endif
     return 0;
 }

@@ -21,7 +21,27 @@ struct command_line {
     bool outfile_given = false;
     std::string first_input;   // the first input file named
     int binary = 0;            // a word starting with -b was given
+    bool exact = false;        // --exact was given
 };
+
+// Answers --help and --version, for every program: when a word of the
+// command line is exactly one of them (the word after -o is a name, never
+// an option), prints help (the text given, usage line first) or the line
+// "NAME (plotdata) VERSION" to standard output and ends the process with
+// status 0; the first of the two met wins. Returns otherwise.
+void answer_help_or_version(int argc, char **argv, const char *help);
+
+// The name the last -o gives, or empty when there is none (nor a word after
+// it), by the rules of the scan.
+std::string final_output_name(int argc, char **argv);
+// Whether writing name means writing the standard output: "-", or a name
+// that is the same file as descriptor 1 (/dev/stdout, or the file the
+// standard output was redirected to).
+bool names_standard_output(const std::string &name);
+// From here on the standard output stream goes to standard error, unbuffered
+// so that it keeps its order with the warnings; returns a new descriptor for
+// what standard output was (close-on-exec), or -1 when it cannot be had.
+int divert_standard_output();
 
 // Scans the command line from left to right and reads each input file as
 // soon as its name is met (word names the input kind in the progress

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -324,10 +325,120 @@ int skip_blanks(CNstream *fp, int *lineno)
     }
 }
 
+// The kind whose signature opens the n bytes at p, or null. bzip2's "BZh"
+// must be followed by its block-size digit, so that a text file starting
+// with those letters stays a text file.
+const Decompressor *decompressor_by_magic(const unsigned char *p, std::size_t n)
+{
+    auto starts = [&](std::initializer_list<unsigned char> sig) {
+        return n >= sig.size() && std::equal(sig.begin(), sig.end(), p);
+    };
+    if (starts({0x1F, 0x9D}))
+        return &DECOMPRESSORS[0];
+    if (starts({0x1F, 0x8B}))
+        return &DECOMPRESSORS[1];
+    if (starts({'B', 'Z', 'h'}) && n >= 4 && p[3] >= '1' && p[3] <= '9')
+        return &DECOMPRESSORS[2];
+    if (starts({0xFD, '7', 'z', 'X', 'Z', 0x00}))
+        return &DECOMPRESSORS[3];
+    if (starts({0x28, 0xB5, 0x2F, 0xFD}))
+        return &DECOMPRESSORS[4];
+    return nullptr;
+}
+
+// Writes all n bytes; false on an error.
+bool write_all(int fd, const unsigned char *p, std::size_t n)
+{
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// Closes every descriptor from 3 on but a and b, in a child that has not
+// started a program: it would otherwise hold a copy of each until it ends,
+// and a pipe the parent writes (its output, or one of a program that uses
+// the library) would not reach its end when the parent closes it.
+void close_all_but(int a, int b)
+{
+    const unsigned lo = static_cast<unsigned>(std::min(a, b));
+    const unsigned hi = static_cast<unsigned>(std::max(a, b));
+    auto range = [](unsigned first, unsigned last) {
+        if (first > last)
+            return;
+        if (::close_range(first, last, 0) == 0)
+            return;
+        // kernels without close_range: the descriptors a process has in
+        // practice
+        for (unsigned fd = first; fd <= last && fd < 65536; ++fd)
+            ::close(static_cast<int>(fd));
+    };
+    if (lo > 3)
+        range(3, lo - 1);
+    if (hi > lo + 1)
+        range(std::max(3u, lo + 1), hi - 1);
+    range(std::max(3u, hi + 1), ~0u);
+}
+
+// Starts a process that writes the n bytes at head and then everything
+// left to read from fd into a new pipe, and returns the pipe's read end:
+// bytes already taken from a pipe or terminal cannot be given back to it,
+// so a command that is to read the whole input gets them this way. -1 with
+// the error number in *err when it could not be started.
+int start_feeder(int fd, const unsigned char *head, std::size_t n, pid_t *feeder, int *err)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        *err = errno;
+        return -1;
+    }
+    // what stdio holds would otherwise be in the child's copy too, where
+    // anything that flushes it at exit would write it a second time
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        *err = errno;
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return -1;
+    }
+    if (pid == 0) {
+        // the child only copies bytes: no allocation, no exit handlers
+        ::close(fds[0]);
+        close_all_but(fd, fds[1]);
+        unsigned char buf[1 << 16];
+        bool ok = write_all(fds[1], head, n);
+        while (ok) {
+            ssize_t r = ::read(fd, buf, sizeof buf);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0) {
+                ok = r == 0;
+                break;
+            }
+            ok = write_all(fds[1], buf, static_cast<std::size_t>(r));
+        }
+        _exit(ok ? 0 : 1);
+    }
+    ::close(fds[1]);
+    *feeder = pid;
+    return fds[0];
+}
+
 // Starts the command of d on filename, the name as one argument that no
 // shell sees, and returns the read end of its output pipe; -1 with the
-// error number in *err when it could not be started.
-int spawn_decompressor(const Decompressor &d, const char *filename, pid_t *child, int *err)
+// error number in *err when it could not be started. With input >= 0 the
+// command reads that descriptor as its standard input instead, and gets no
+// name.
+int spawn_decompressor(const Decompressor &d, const char *filename, pid_t *child, int *err,
+                       int input = -1)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -343,6 +454,16 @@ int spawn_decompressor(const Decompressor &d, const char *filename, pid_t *child
         return -1;
     }
     rc = posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (rc == 0 && input >= 0)
+        rc = posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    // the command gets no other descriptor of the process: a pipe the
+    // process writes without close-on-exec (its standard input's writer, a
+    // pipe of a program that uses the library) must reach its end when the
+    // process closes it, not when the command ends
+    if (rc == 0)
+        rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
     std::string prog(d.program);
     std::string opt(d.option);
     std::string options_end("--");
@@ -350,9 +471,11 @@ int spawn_decompressor(const Decompressor &d, const char *filename, pid_t *child
     // the newer commands are told where their options end, so that a name
     // starting with '-' is still read as a name
     std::vector<char *> argv{prog.data(), opt.data()};
-    if (!d.classic)
-        argv.push_back(options_end.data());
-    argv.push_back(name.data());
+    if (input < 0) {
+        if (!d.classic)
+            argv.push_back(options_end.data());
+        argv.push_back(name.data());
+    }
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (rc == 0)
@@ -539,6 +662,16 @@ int CNstream::close()
             status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
         child_ = -1;
     }
+    if (feeder_ > 0) {
+        // the command has read all it wanted; what the feeder still holds
+        // would go nowhere
+        ::kill(feeder_, SIGKILL);
+        pid_t r;
+        do {
+            r = ::waitpid(feeder_, nullptr, 0);
+        } while (r < 0 && errno == EINTR);
+        feeder_ = -1;
+    }
     return status;
 }
 
@@ -549,6 +682,57 @@ std::string_view CNcompressed_ending(std::string_view filename)
     const Decompressor *d = decompressor_for(filename);
     return d ? std::string_view(d->ending) : std::string_view();
 }
+
+namespace {
+
+// Puts the decompression command in front of the plain stream fp when the
+// input starts with the signature of a compressed kind. False, with a
+// message and nothing left open, when that command cannot be started.
+bool open_by_signature(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe)
+{
+    fp->fill_at_least(6);
+    const Decompressor *d = decompressor_by_magic(fp->data(), fp->avail());
+    if (d == nullptr)
+        return true;
+    const int fd = fp->fd_for_status();
+    int err = 0;
+    int input = -1;
+    pid_t feeder = 0;
+    struct stat st;
+    off_t here = -1;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        here = ::lseek(fd, 0, SEEK_CUR);
+    const off_t start = here - static_cast<off_t>(fp->avail());
+    if (here >= 0 && start >= 0 && ::lseek(fd, start, SEEK_SET) == start) {
+        // a file is read again from where the stream started
+        input = fd;
+    } else {
+        input = start_feeder(fd, fp->data(), fp->avail(), &feeder, &err);
+    }
+    pid_t child = 0;
+    int out = input >= 0 ? spawn_decompressor(*d, filename, &child, &err, input) : -1;
+    if (input != fd && input >= 0)
+        ::close(input);
+    fp->close();
+    fp.reset();
+    if (out < 0) {
+        if (feeder > 0) {
+            ::kill(feeder, SIGKILL);
+            while (::waitpid(feeder, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        fprintf(stderr, "   warning : cannot start %s %s for %s (%s)\n", d->program, d->option,
+                filename, std::strerror(err));
+        return false;
+    }
+    fp = CNstream::from_fd(out, child, filename);
+    fp->attach_feeder(feeder);
+    fp->set_command(std::string(d->program) + " " + d->option);
+    *ispipe = 1;
+    return true;
+}
+
+} // namespace
 
 int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe)
 {
@@ -575,9 +759,15 @@ int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe
         }
     } else {
         int fd;
-        do {
-            fd = ::open(filename, O_RDONLY | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
+        if (std::strcmp(filename, "-") == 0) {
+            // a copy of the descriptor: closing the stream leaves the
+            // standard input itself in place
+            fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+        } else {
+            do {
+                fd = ::open(filename, O_RDONLY | O_CLOEXEC);
+            } while (fd < 0 && errno == EINTR);
+        }
         if (fd >= 0)
             fp = CNstream::from_fd(fd, 0, filename);
     }
@@ -591,6 +781,8 @@ int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe
         CNclose_file(fp, *ispipe);
         return 0;
     }
+    if (!*ispipe)
+        return open_by_signature(filename, fp, ispipe) ? 1 : 0;
     return 1;
 }
 
@@ -605,8 +797,13 @@ void CNclose_file(std::unique_ptr<CNstream> &fp, int)
             fprintf(stderr, "   warning : reading %s failed; its data may be incomplete\n",
                     fp->name());
         const Decompressor *d = fp->is_pipe() ? decompressor_for(fp->name()) : nullptr;
+        const std::string command = fp->command();
         int status = fp->close();
-        if (status != 0) {
+        if (status != 0 && !command.empty()) {
+            fprintf(stderr,
+                    "   warning : decompression of %s by %s failed (status %d); its data may be incomplete\n",
+                    fp->name(), command.c_str(), status);
+        } else if (status != 0) {
             if (d == nullptr || d->classic)
                 fprintf(stderr,
                         "   warning : decompression of %s failed; its data may be incomplete\n",

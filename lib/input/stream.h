@@ -53,6 +53,13 @@ public:
     void consume(std::size_t n) { pos_ += n; }
 
     bool is_pipe() const { return child_ != 0; }
+    // A process that feeds the child's input, waited for (and stopped, when
+    // the child ended before it) on close.
+    void attach_feeder(pid_t feeder) { feeder_ = feeder; }
+    // The command behind a pipe that was chosen by the input's first bytes
+    // ("gzip -dc"), for messages; empty otherwise.
+    void set_command(std::string command) { command_ = std::move(command); }
+    const std::string &command() const { return command_; }
     // True when a read of the descriptor failed (an I/O error, not the end
     // of the input); the stream then ended early.
     bool read_failed() const { return read_error_; }
@@ -79,7 +86,9 @@ private:
     std::size_t end_ = 0;
     int fd_ = -1;
     pid_t child_ = 0;
+    pid_t feeder_ = 0;
     std::string name_;
+    std::string command_;
     std::size_t mem_end_ = 0;  // memory streams: end of the bytes
     std::size_t chunk_ = 0;    // memory streams: bytes made available per fill
     bool memory_ = false;
@@ -87,10 +96,16 @@ private:
     bool read_error_ = false;
 };
 
-// Opens filename for reading. A name ending in ".Z", ".gz", ".bz2", ".xz" or
-// ".zst" is read through "uncompress -c", "gzip -dc", "bzip2 -dc", "xz -dc"
-// or "zstd -dc" with the name as one more argument (after "--" for all but
-// uncompress), started without a shell.
+// Opens filename for reading; the name "-" is the standard input. A name
+// ending in ".Z", ".gz", ".bz2", ".xz" or ".zst" is read through
+// "uncompress -c", "gzip -dc", "bzip2 -dc", "xz -dc" or "zstd -dc" with the
+// name as one more argument (after "--" for all but uncompress), started
+// without a shell. Any other input that starts with the signature of one of
+// these kinds (compress 1F 9D, gzip 1F 8B, bzip2 "BZh" and a digit, xz
+// FD "7zXZ" 00, zstd 28 B5 2F FD) goes through the same command, which reads
+// it as its standard input: a regular file from its start, anything else
+// (a pipe, a terminal) through a process that hands on the bytes already
+// looked at and then the rest.
 // Returns 1 and sets fp and ispipe when the stream is usable, 0 (with a
 // message) otherwise, also when the command cannot be started.
 int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe);

@@ -371,16 +371,21 @@ void CNparse_annotation_line(char *line, int maxlen, CNannotation *&annothead,
     }
 }
 
-void CNwrite_annotations(std::string &out, CNannotation *annothead)
+void CNwrite_annotations(std::string &out, CNannotation *annothead, bool exact)
 {
     const CNannotation_property def;
     for (CNannotation *A = annothead; A; A = A->next) {
         if (A->type >= CN_AN_RECT && A->type <= CN_AN_TEXT) {
             const CNcoord &p1 = A->pt1, &p2 = A->pt2;
             CNappend_printf(out, "@ %s ", CNannotationtype(A->type));
-            CNappend_printf(out, "x1=%g y1=%g z1=%g ", p1.x, p1.y, p1.z);
-            if (uses_second_point(A->type))
-                CNappend_printf(out, "x2=%g y2=%g z2=%g ", p2.x, p2.y, p2.z);
+            CNappend_real(out, "x1=%g ", p1.x, exact);
+            CNappend_real(out, "y1=%g ", p1.y, exact);
+            CNappend_real(out, "z1=%g ", p1.z, exact);
+            if (uses_second_point(A->type)) {
+                CNappend_real(out, "x2=%g ", p2.x, exact);
+                CNappend_real(out, "y2=%g ", p2.y, exact);
+                CNappend_real(out, "z2=%g ", p2.z, exact);
+            }
         }
         const CNannotation_property &p = A->property;
         // The label shares its word with "linelabel=". The line's 5118

@@ -106,4 +106,4 @@ void CNparse_annotation_line(char *line, int maxlen, CNannotation *&annothead,
                              CNannotation *&annottail, int verbose);
 // Appends one '@' line per annotation, naming only the items that differ
 // from the default property.
-void CNwrite_annotations(std::string &out, CNannotation *annothead);
+void CNwrite_annotations(std::string &out, CNannotation *annothead, bool exact = false);

@@ -173,12 +173,15 @@ bool same_options(const CNcurve_property &a, const CNcurve_property &b)
 // Levels written on one line at most. A line read back must fit the
 // 999-character level list and the 99-word table of the option reader:
 // 50 levels of at most 13 characters and a blank, with the five options,
-// stay well within both.
+// stay well within both. Levels in the shortest exact form take up to 24
+// characters: 35 of them with a blank each, the options and the line's
+// opening still do.
 constexpr int levels_per_line = 50;
+constexpr int exact_levels_per_line = 35;
 
 } // namespace
 
-void CNwrite_contsteps(std::string &out, CNcontstep *cstephead)
+void CNwrite_contsteps(std::string &out, CNcontstep *cstephead, bool exact)
 {
     // Levels are written in "%g" form, so close levels can print alike. The
     // reader keeps the first of them and drops the others as repeated
@@ -200,12 +203,13 @@ void CNwrite_contsteps(std::string &out, CNcontstep *cstephead)
     };
     for (const CNcontstep *S = cstephead; S; S = S->next) {
         text.clear();
-        CNappend_printf(text, "%g", S->value);
+        CNappend_real(text, "%g", S->value, exact);
         if (text == last) continue;
         last = text;
         // a level joins the open line when that has room and its first
         // level the same options, whatever the options of the ones left out
-        if (!first || n == levels_per_line || !same_options(S->property, first->property)) {
+        if (!first || n == (exact ? exact_levels_per_line : levels_per_line) ||
+            !same_options(S->property, first->property)) {
             if (first) close_line();
             out += "% contours  = (";
             first = S;

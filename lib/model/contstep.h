@@ -48,4 +48,4 @@ void CNset_contstep_levels(CNcontstep *&cstephead, CNcontstep *&csteptail,
                            CNdataset_property *dp);
 // Appends the steps as "% contours" lines, one per run of consecutive steps
 // sharing their drawing options.
-void CNwrite_contsteps(std::string &out, CNcontstep *cstephead);
+void CNwrite_contsteps(std::string &out, CNcontstep *cstephead, bool exact = false);

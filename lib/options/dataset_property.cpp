@@ -221,7 +221,7 @@ void CNset_dataset_property(CNdataset_property *dest, const CNdataset_property *
     copy(dest->annotate, src->annotate, CN_DS_ANNOTATE);
 }
 
-void CNwrite_dataset_options(std::string &out, const CNdataset_property *dp)
+void CNwrite_dataset_options(std::string &out, const CNdataset_property *dp, bool exact)
 {
     if (!dp) return;
     const CNdataset_property def{};
@@ -229,7 +229,7 @@ void CNwrite_dataset_options(std::string &out, const CNdataset_property *dp)
     // only the setting of the method in use; explicit levels are written
     // with the contour steps
     if (dp->stepmethod == CN_STEP_SIZE && (dp->flag & CN_DS_CSTEP))
-        CNappend_printf(out, "%% cstep     = %g\n", dp->cstep);
+        CNappend_real(out, "%% cstep     = %g\n", dp->cstep, exact);
     else if (dp->stepmethod == CN_STEP_COUNT && (dp->flag & CN_DS_NSTEPS))
         CNappend_printf(out, "%% nsteps    = %d\n", dp->nsteps);
     else if (dp->stepmethod == CN_STEP_LOG && (dp->flag & CN_DS_LOGZSTEP))
@@ -267,8 +267,8 @@ void CNwrite_dataset_options(std::string &out, const CNdataset_property *dp)
 
     if (dp->flag & CN_DS_CMAX) CNappend_fixed_real(out, "% cmax      = ", dp->cmax);
     if (dp->flag & CN_DS_CMIN) CNappend_fixed_real(out, "% cmin      = ", dp->cmin);
-    if (dp->flag & CN_DS_VLOGSCALE) CNappend_printf(out, "%% vlogscale = %g\n", dp->vlogscale);
-    if (dp->flag & CN_DS_VSCALE) CNappend_printf(out, "%% vscale = %g\n", dp->vscale);
+    if (dp->flag & CN_DS_VLOGSCALE) CNappend_real(out, "%% vlogscale = %g\n", dp->vlogscale, exact);
+    if (dp->flag & CN_DS_VSCALE) CNappend_real(out, "%% vscale = %g\n", dp->vscale, exact);
 }
 
 void CNprint_dataset_property(const CNdataset_property *dp)

@@ -93,6 +93,8 @@ void CNset_dataset_property(CNdataset_property *dest, const CNdataset_property *
 // Dumps every field to the standard output stream.
 void CNprint_dataset_property(const CNdataset_property *dp);
 // Appends the dataset options as '%' lines (explicit level lists excluded).
-void CNwrite_dataset_options(std::string &out, const CNdataset_property *dp);
+// With exact set, the numbers written with "%g" get the shortest digits that
+// read back to them instead.
+void CNwrite_dataset_options(std::string &out, const CNdataset_property *dp, bool exact = false);
 // Description of a spline type; never null.
 const char *CNsplinetype(int type);

@@ -1,6 +1,7 @@
 #include "options/format.h"
 
 #include <cmath>
+#include <charconv>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
@@ -50,6 +51,32 @@ void CNappend_fixed_real(std::string &out, const char *prefix, double v)
     out.append(prefix);
     out.append(text);
     out.push_back('\n');
+}
+
+char *CNformat_shortest(char *p, double v)
+{
+    // every double fits, so the conversion cannot run short
+    return std::to_chars(p, p + CN_SHORTEST_ROOM, v).ptr;
+}
+
+void CNappend_real(std::string &out, const char *fmt, double v, bool exact)
+{
+    if (!exact || std::strstr(fmt, "%g") == nullptr) {
+        CNappend_printf(out, fmt, v);
+        return;
+    }
+    for (const char *f = fmt; *f != '\0'; ++f) {
+        if (f[0] == '%' && f[1] == '%') {
+            out += '%';
+            ++f;
+        } else if (f[0] == '%' && f[1] == 'g') {
+            char text[CN_SHORTEST_ROOM];
+            out.append(text, CNformat_shortest(text, v));
+            ++f;
+        } else {
+            out += *f;
+        }
+    }
 }
 
 namespace {

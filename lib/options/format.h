@@ -4,6 +4,20 @@
 #include <cstddef>
 #include <string>
 
+// Longest text CNformat_shortest writes: "-2.2250738585072014e-308".
+constexpr std::size_t CN_SHORTEST_ROOM = 24;
+
+// Writes the shortest text that reads back to exactly v (std::to_chars'
+// shortest form: fixed or exponent notation, whichever is shorter; "inf",
+// "-inf", "nan") at p, which has CN_SHORTEST_ROOM bytes of room; returns the
+// end of the text. Not terminated.
+char *CNformat_shortest(char *p, double v);
+
+// Appends fmt with v for its "%g" conversion: printf's text, or with exact
+// set the shortest text that reads back to v ("%%" stands for one percent
+// sign). A format without "%g" is printf's in either case.
+void CNappend_real(std::string &out, const char *fmt, double v, bool exact);
+
 // Appends the printf conversion of fmt and its arguments to out.
 void CNappend_printf(std::string &out, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));

@@ -272,7 +272,8 @@ void CNset_plotset_property(CNplotset_property *dest, const CNplotset_property *
     dest->pzmax = src->pzmax;
 }
 
-void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt, int grid_axes)
+void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt, int grid_axes,
+                             bool exact)
 {
     if (!pt) return;
     const CNplotset_property def{};
@@ -293,10 +294,10 @@ void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt, int
     };
     // exact comparison, so a NaN is always written
     auto real = [&](const char *fmt, double v, double d) {
-        if (!(v == d)) CNappend_printf(out, fmt, v);
+        if (!(v == d)) CNappend_real(out, fmt, v, exact);
     };
     auto bound = [&](const char *fmt, double v, int bit) {
-        if (pt->flag & bit) CNappend_printf(out, fmt, v);
+        if (pt->flag & bit) CNappend_real(out, fmt, v, exact);
     };
 
     boolean("%% grid      = %s\n", pt->grid, def.grid);

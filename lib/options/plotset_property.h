@@ -99,6 +99,9 @@ void CNset_plotset_titles(CNplotset_property *dest, const CNplotset_property *sr
 // Appends the options that differ from the defaults as '%' lines. The
 // plot range of the first grid_axes axes (x, y, z) is written as vxmin ...,
 // for a block that reads xmin ... of those axes as its grid limits.
-void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt, int grid_axes = 0);
+// With exact set, the numbers written with "%g" get the shortest digits that
+// read back to them instead.
+void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt, int grid_axes = 0,
+                             bool exact = false);
 // Dumps every field to the standard output stream.
 void CNprint_plotset_property(const CNplotset_property *pt);

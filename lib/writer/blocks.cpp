@@ -25,7 +25,7 @@ void write_values(CNoutput &out, const double *a, int n, int binary)
     }
     for (int i = 0; i < n; ++i) {
         char *p = out.reserve(CN_NUMBER_ROOM + 2);
-        p = CNformat_double(p, a[i]);
+        p = out.format_double(p, a[i]);
         *p++ = ' ';
         if ((i + 1) % 5 == 0) *p++ = '\n';
         out.commit(p);
@@ -100,11 +100,11 @@ int write_binary_curve(CNoutput &out, const CNcurve *C, int twoD,
 void write_node_line(CNoutput &out, const CNnode *nd)
 {
     char *p = out.reserve(3 * CN_NUMBER_ROOM + 4);
-    p = CNformat_double(p, nd->coord->x);
+    p = out.format_double(p, nd->coord->x);
     *p++ = ' ';
-    p = CNformat_double(p, nd->coord->y);
+    p = out.format_double(p, nd->coord->y);
     *p++ = ' ';
-    p = CNformat_double(p, nd->t);
+    p = out.format_double(p, nd->t);
     *p++ = '\n';
     out.commit(p);
 }
@@ -117,7 +117,7 @@ void CNwrite_block_annotations(CNoutput &out, const CNdataset *ds)
 {
     if (!ds->annothead) return;
     std::string text;
-    CNwrite_annotations(text, ds->annothead);
+    CNwrite_annotations(text, ds->annothead, out.exact());
     out.write(text);
 }
 
@@ -146,12 +146,12 @@ void write_curve_data(CNoutput &out, CNdataset *ds, const std::string &name,
         } else {
             for (const CNpoint *P = C->pointhead; P; P = P->next) {
                 char *p = out.reserve(4 * CN_NUMBER_ROOM + 4);
-                p = CNformat_double(p, P->x);
+                p = out.format_double(p, P->x);
                 *p++ = ' ';
-                p = CNformat_double(p, P->y);
+                p = out.format_double(p, P->y);
                 *p++ = ' ';
                 if (!twoD) {
-                    p = CNformat_double(p, P->z);
+                    p = out.format_double(p, P->z);
                     *p++ = ' ';
                 }
                 p = CNformat_int(p, P->ID);
@@ -267,18 +267,18 @@ void write_vector_data(CNoutput &out, CNdataset *ds, const std::string &name,
     } else {
         for (const CNvector *V = vb->vectorhead; V; V = V->next) {
             char *p = out.reserve(6 * CN_NUMBER_ROOM + 8);
-            p = CNformat_double(p, V->x);
+            p = out.format_double(p, V->x);
             *p++ = ' ';
-            p = CNformat_double(p, V->y);
+            p = out.format_double(p, V->y);
             *p++ = ' ';
-            p = CNformat_double(p, V->z);
+            p = out.format_double(p, V->z);
             *p++ = ' ';
             *p++ = ' ';
-            p = CNformat_double(p, V->vx);
+            p = out.format_double(p, V->vx);
             *p++ = ' ';
-            p = CNformat_double(p, V->vy);
+            p = out.format_double(p, V->vy);
             *p++ = ' ';
-            p = CNformat_double(p, V->vz);
+            p = out.format_double(p, V->vz);
             *p++ = '\n';
             out.commit(p);
         }

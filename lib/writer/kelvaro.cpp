@@ -79,19 +79,19 @@ void write_dataset(CNoutput &out, CNdataset *ds, int binary, int verbose)
 int CNwrite_kelvaro(const char *filename, FILE *fp, int source,
                     CNdataset *datahead, CNdataset *datatail,
                     CNdslist *&dsetlisthead, CNdslist *&dsetlisttail,
-                    int binary, int verbose)
+                    int binary, int verbose, int exact)
 {
     if (source == 1)
         return CNwrite_kelvaro_to_file(filename, datahead, datatail,
-                                       dsetlisthead, dsetlisttail, binary, verbose);
+                                       dsetlisthead, dsetlisttail, binary, verbose, exact);
     return CNwrite_kelvaro_to_pipe(fp, datahead, datatail,
-                                   dsetlisthead, dsetlisttail, binary, verbose);
+                                   dsetlisthead, dsetlisttail, binary, verbose, exact);
 }
 
 int CNwrite_kelvaro_to_file(const char *filename,
                             CNdataset *datahead, CNdataset *datatail,
                             CNdslist *&dsetlisthead, CNdslist *&dsetlisttail,
-                            int binary, int verbose)
+                            int binary, int verbose, int exact)
 {
     if (!filename) filename = "";
     // A regular file is written beside the target and takes its place only
@@ -111,7 +111,7 @@ int CNwrite_kelvaro_to_file(const char *filename,
     // stream would only copy them again.
     std::setvbuf(fp, nullptr, _IONBF, 0);
     int status = CNwrite_kelvaro_data(fp, datahead, datatail,
-                                      dsetlisthead, dsetlisttail, binary, verbose);
+                                      dsetlisthead, dsetlisttail, binary, verbose, exact);
     // A delayed write error (a full disk on a network file system) shows
     // only when the file is closed.
     if (status == 0) status = file.commit();
@@ -125,14 +125,14 @@ int CNwrite_kelvaro_to_file(const char *filename,
 int CNwrite_kelvaro_to_pipe(FILE *fp,
                             CNdataset *datahead, CNdataset *datatail,
                             CNdslist *&dsetlisthead, CNdslist *&dsetlisttail,
-                            int binary, int verbose)
+                            int binary, int verbose, int exact)
 {
     if (!fp) {
         std::fprintf(stderr, "Error! Cannot write to NULL pipe!\n");
         return -1;
     }
     if (CNwrite_kelvaro_data(fp, datahead, datatail, dsetlisthead, dsetlisttail,
-                             binary, verbose) != 0) {
+                             binary, verbose, exact) != 0) {
         std::fprintf(stderr, "Error! Cannot write to pipe!\n");
         return -1;
     }
@@ -142,7 +142,7 @@ int CNwrite_kelvaro_to_pipe(FILE *fp,
 int CNwrite_kelvaro_data(FILE *fp,
                          CNdataset *datahead, CNdataset *datatail,
                          CNdslist *&dsetlisthead, CNdslist *&dsetlisttail,
-                         int binary, int verbose)
+                         int binary, int verbose, int exact)
 {
     char date[header_buffer_size], host[header_buffer_size], sys[header_buffer_size];
     CNget_localtime(date, header_buffer_size);
@@ -150,6 +150,7 @@ int CNwrite_kelvaro_data(FILE *fp,
     CNget_sysname(sys, header_buffer_size);
 
     CNoutput out(fp);
+    out.set_exact(exact != 0);
     out.write("# \n");
     out.write("# QOXDAT Plot Format, generated on:\n");
     out.write("#    System   : ");
@@ -188,10 +189,10 @@ void CNwrite_block_options(CNoutput &out, CNdataset *ds, int grid_axes)
 {
     std::string text;
     CNwrite_view_options(text, ds->view.get());
-    CNwrite_plotset_options(text, &ds->plot_property, grid_axes);
-    CNwrite_dataset_options(text, &ds->data_property);
+    CNwrite_plotset_options(text, &ds->plot_property, grid_axes, out.exact());
+    CNwrite_dataset_options(text, &ds->data_property, out.exact());
     if (ds->data_property.stepmethod == CN_STEP_LEVELS && ds->cstephead)
-        CNwrite_contsteps(text, ds->cstephead);
+        CNwrite_contsteps(text, ds->cstephead, out.exact());
     out.write(text);
 }
 

@@ -86,11 +86,11 @@ int write_points(CNoutput &out, const CNdataset *ds, int binary)
         p = CNformat_int(p, P->ID);
         *p++ = ' ';
         *p++ = ' ';
-        p = CNformat_double(p, P->x);
+        p = out.format_double(p, P->x);
         *p++ = ' ';
-        p = CNformat_double(p, P->y);
+        p = out.format_double(p, P->y);
         *p++ = ' ';
-        p = CNformat_double(p, P->z);
+        p = out.format_double(p, P->z);
         *p++ = '\n';
         out.commit(p);
     }
@@ -245,7 +245,7 @@ void write_quantity_data(CNoutput &out, const CNquant *quant, int binary, int *n
             p = CNformat_int(p, V->nodeID);
             *p++ = ' ';
             for (int j = 0; j < nf; ++j) {
-                p = CNformat_double(p, V->values[j]);
+                p = out.format_double(p, V->values[j]);
                 *p++ = ' ';
             }
             *p++ = '\n';

@@ -12,10 +12,11 @@
 #include <string_view>
 
 #include <sys/types.h>
+#include "options/format.h"
 
 // Longest text of one number: "%g" of any double is at most 13 characters
-// ("-1.23457e-308"), "%d" of an int at most 11.
-constexpr std::size_t CN_NUMBER_ROOM = 24;
+// ("-1.23457e-308"), "%d" of an int at most 11, the shortest exact form 24.
+constexpr std::size_t CN_NUMBER_ROOM = CN_SHORTEST_ROOM;
 
 // Writes v as printf("%g", v) would, starting at p (CN_NUMBER_ROOM bytes of
 // room); returns the end of the text. Not terminated.
@@ -121,7 +122,15 @@ public:
         if (len_ == CAPACITY) flush();
         buf_[len_++] = c;
     }
-    void put_double(double v) { commit(CNformat_double(reserve(CN_NUMBER_ROOM), v)); }
+    void put_double(double v) { commit(format_double(reserve(CN_NUMBER_ROOM), v)); }
+    // Writes v at p (CN_NUMBER_ROOM bytes of room) in the sink's number form:
+    // "%g", or the shortest digits that read back to v when set_exact(true).
+    char *format_double(char *p, double v) const
+    {
+        return exact_ ? CNformat_shortest(p, v) : CNformat_double(p, v);
+    }
+    void set_exact(bool exact) { exact_ = exact; }
+    bool exact() const { return exact_; }
     void put_int(int v) { commit(CNformat_int(reserve(CN_NUMBER_ROOM), v)); }
     // Appends the 8 bytes of v in little-endian order.
     void put_binary_double(double v) { commit(CNstore_le_double(reserve(8), v)); }
@@ -149,4 +158,5 @@ private:
     std::unique_ptr<char[]> buf_;
     std::size_t len_ = 0;
     bool failed_ = false;
+    bool exact_ = false;
 };

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -20,6 +21,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include "file_helpers.h"
@@ -51,6 +55,41 @@ std::string slurp(CNstream *fp)
     return s;
 }
 
+// The standard input comes from a pipe that a thread fills with the given
+// bytes, for the life of the object.
+class StdinFromPipe {
+public:
+    explicit StdinFromPipe(std::string bytes)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            throw std::runtime_error("pipe");
+        saved_ = dup(STDIN_FILENO);
+        dup2(fds[0], STDIN_FILENO);
+        close(fds[0]);
+        writer_ = std::thread([fd = fds[1], bytes = std::move(bytes)] {
+            // small writes, so that the reader meets short reads
+            for (std::size_t at = 0; at < bytes.size();) {
+                ssize_t w = write(fd, bytes.data() + at, std::min<std::size_t>(3, bytes.size() - at));
+                if (w <= 0)
+                    break;
+                at += static_cast<std::size_t>(w);
+            }
+            close(fd);
+        });
+    }
+    ~StdinFromPipe()
+    {
+        writer_.join();
+        dup2(saved_, STDIN_FILENO);
+        close(saved_);
+    }
+
+private:
+    int saved_ = -1;
+    std::thread writer_;
+};
+
 // The stream gives the header line of PACKED_TEXT through the header reader
 // and then the rest of the text.
 void expect_packed_text(CNstream *fp)
@@ -68,6 +107,29 @@ class OpenFile : public filetest::ScratchFolder {
 protected:
     OpenFile() : ScratchFolder("stream_open_", true) {}
 };
+
+// Plain text on the standard input reads exactly, also when it is shorter
+// than a signature or starts like one.
+TEST_F(OpenFile, PlainStandardInputReadsExactly)
+{
+    std::string big;
+    for (int i = 0; big.size() < 300000; ++i)
+        big += std::to_string(i) + " " + std::to_string(i * 0.5) + "\n";
+    const std::vector<std::string> texts = {
+        "", "a", "\x1f", "ab\n", "BZh text\n", "BZ\n", "\x1f\x8a\n", "\xfd" "7zXZ!\n",
+        PACKED_TEXT, big,
+    };
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text.substr(0, 20));
+        StdinFromPipe in(text);
+        std::unique_ptr<CNstream> fp;
+        int ispipe = 7;
+        ASSERT_EQ(CNopen_file("-", fp, &ispipe), 1);
+        EXPECT_EQ(ispipe, 0);
+        EXPECT_EQ(slurp(fp.get()), text);
+        CNclose_file(fp, ispipe);
+    }
+}
 
 TEST_F(OpenFile, PlainFilesByName)
 {
@@ -414,6 +476,131 @@ TEST_P(CompressedKind, NameReachesTheCommandAsOneArgument)
         EXPECT_EQ(names_in(dir_), std::vector<std::string>{name});
         fs::remove(name);
     }
+}
+
+TEST_P(CompressedKind, RecognisedByItsFirstBytesUnderAnyName)
+{
+    for (const char *name : {"packed.data", "packed", "-x"}) {
+        SCOPED_TRACE(name);
+        fs::copy_file(data_dir() / fixture(), name);
+        std::unique_ptr<CNstream> fp;
+        int ispipe = 0;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(CNopen_file(name, fp, &ispipe), 1);
+        EXPECT_EQ(ispipe, 1);
+        EXPECT_TRUE(fp->is_pipe());
+        EXPECT_EQ(slurp(fp.get()), PACKED_TEXT);
+        CNclose_file(fp, ispipe);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+}
+
+TEST_P(CompressedKind, StandardInputFromAPipeLosesNoByte)
+{
+    StdinFromPipe in(fixture_bytes(fixture()));
+    std::unique_ptr<CNstream> fp;
+    int ispipe = 0;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(CNopen_file("-", fp, &ispipe), 1);
+    EXPECT_EQ(ispipe, 1);
+    EXPECT_EQ(slurp(fp.get()), PACKED_TEXT);
+    CNclose_file(fp, ispipe);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// The process that hands the standard input on to the command holds no
+// other descriptor of the process: a pipe the process writes must reach its
+// end as soon as the process closes its own end, or whoever reads it waits
+// for as long as that process lives.
+TEST_P(CompressedKind, FeederHoldsNoOtherDescriptor)
+{
+    int in[2], go[2], done[2], other[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const std::string bytes = fixture_bytes(fixture());
+    ASSERT_GT(bytes.size(), 10u);
+    // A process of the test's own writes the input: its first bytes at once,
+    // the rest when told, and then it keeps the pipe open until it is
+    // stopped. So the feeder is still there when the other pipe is looked
+    // at, and this process holds no end of the input the feeder could get.
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        close(in[0]);
+        char c;
+        if (write(in[1], bytes.data(), 10) != 10 || read(go[0], &c, 1) != 1 ||
+            write(in[1], bytes.data() + 10, bytes.size() - 10) !=
+                static_cast<ssize_t>(bytes.size() - 10) ||
+            write(done[1], &c, 1) != 1)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    close(in[1]);
+    close(go[0]);
+    close(done[1]);
+    ASSERT_EQ(pipe2(other, O_CLOEXEC), 0);
+    ASSERT_EQ(fcntl(other[0], F_SETFL, O_NONBLOCK), 0);
+    const int saved = dup(STDIN_FILENO);
+    dup2(in[0], STDIN_FILENO);
+    close(in[0]);
+
+    std::unique_ptr<CNstream> fp;
+    int ispipe = 0;
+    testing::internal::CaptureStderr();
+    const int opened = CNopen_file("-", fp, &ispipe);
+    // the rest of the input, and once the feeder has taken it from the pipe
+    // it is past any closing it does
+    char c = 'g';
+    EXPECT_EQ(write(go[1], &c, 1), 1);
+    EXPECT_EQ(read(done[0], &c, 1), 1);
+    int left = 0;
+    while (opened == 1 && ioctl(STDIN_FILENO, FIONREAD, &left) == 0 && left > 0)
+        sched_yield();
+    close(other[1]);
+    // End of input: no one else holds the write end. The command started
+    // after the feeder may hold it for an instant, as its descriptors marked
+    // close-on-exec are closed a little after this process goes on; a feeder
+    // that kept it would hold it for good.
+    ssize_t r = -1;
+    int err = 0;
+    for (int tries = 0; tries < 1000000 && r != 0; ++tries) {
+        r = read(other[0], &c, 1);
+        err = errno;
+        if (r != 0)
+            sched_yield();
+    }
+    close(other[0]);
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    close(go[1]);
+    close(done[0]);
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(r, 0) << std::strerror(err);
+    EXPECT_EQ(ispipe, 1);
+    EXPECT_EQ(slurp(fp.get()), PACKED_TEXT);
+    CNclose_file(fp, ispipe);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+}
+
+TEST_P(CompressedKind, CutStandardInputIsReportedWithItsCommand)
+{
+    const std::string whole = fixture_bytes(fixture());
+    StdinFromPipe in(whole.substr(0, whole.size() / 2));
+    std::unique_ptr<CNstream> fp;
+    int ispipe = 0;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(CNopen_file("-", fp, &ispipe), 1);
+    slurp(fp.get());
+    CNclose_file(fp, ispipe);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("   warning : decompression of - by " + std::string(GetParam().program) +
+                       " failed (status "),
+              std::string::npos)
+        << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CompressedKind, testing::ValuesIn(KINDS),

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -245,3 +248,70 @@ TEST(CNappend_fixed_real, NonFiniteValuesKeepTheirText)
 }
 
 } // namespace
+// The shortest form: its text for a few values, and for every value of a
+// set of awkward ones a text that reads back to exactly the same double.
+TEST(FormatShortest, WritesTheShortestTextThatReadsBack)
+{
+    const struct {
+        double value;
+        const char *text;
+    } rows[] = {
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {1.0, "1"},
+        {0.1, "0.1"},
+        {3.14159265358979, "3.14159265358979"},
+        {1e22, "1e+22"},
+        {123456789.0, "123456789"},
+        {1e-300, "1e-300"},
+        {-2.2250738585072014e-308, "-2.2250738585072014e-308"},
+        {5e-324, "5e-324"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.text);
+        char buf[CN_SHORTEST_ROOM];
+        EXPECT_EQ(std::string(buf, CNformat_shortest(buf, row.value)), row.text);
+    }
+    const double awkward[] = {
+        0.1 + 0.2, 1.0 / 3.0, 2.0 / 3.0, 1e23, 9007199254740993.0, 4.35, 0.3,
+        123.456e-200, -9.999999999999999e299, 2.2250738585072009e-308,
+        std::nextafter(1.0, 2.0), std::nextafter(1.0, 0.0), 6.02214076e23,
+    };
+    for (double v : awkward) {
+        char buf[CN_SHORTEST_ROOM + 1];
+        char *end = CNformat_shortest(buf, v);
+        *end = '\0';
+        SCOPED_TRACE(buf);
+        EXPECT_LE(static_cast<std::size_t>(end - buf), CN_SHORTEST_ROOM);
+        EXPECT_EQ(std::strtod(buf, nullptr), v);
+    }
+}
+
+// CNappend_real: printf's "%g" without exact; with it the shortest text in
+// place of "%g" only, and a format without "%g" untouched.
+TEST(FormatShortest, AppendRealFillsOnlyTheGConversion)
+{
+    const struct {
+        const char *fmt;
+        double value;
+        bool exact;
+        const char *text;
+    } rows[] = {
+        {"%% xmin      = %g\n", 3.14159265358979, false, "% xmin      = 3.14159\n"},
+        {"%% xmin      = %g\n", 3.14159265358979, true, "% xmin      = 3.14159265358979\n"},
+        {"x1=%g ", 0.1, true, "x1=0.1 "},
+        {"%g", 1e-7, false, "1e-07"},
+        {"%g", 1e-7, true, "1e-07"},
+        {"%g", 1234567.0, true, "1234567"},
+        {"%% xyratio   = %f\n", 1.5, true, "% xyratio   = 1.500000\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.fmt);
+        std::string out = "<";
+        CNappend_real(out, row.fmt, row.value, row.exact);
+        EXPECT_EQ(out, std::string("<") + row.text);
+    }
+}
