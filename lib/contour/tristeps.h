@@ -39,7 +39,8 @@ struct Options {
     bool full_scan = false;   // find every visible border chain by the full border scan
 };
 struct Stats {
-    long certified = 0;       // insertions whose visible chain was found from the convex border
+    long certified = 0;       // insertions whose visible chain was found from the facing runs
+    long past_reflex = 0;     // of those, insertions while some border point turned right or back
     long scanned = 0;         // insertions that walked the whole border
 };
 

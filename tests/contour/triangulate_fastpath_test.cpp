@@ -196,6 +196,20 @@ std::vector<NamedSet> corpus()
     }());
     add("grid 40x40", whole_grid(40, 40, 1.0));
     add("uniform 3000", uniform(rng, 3000, 1.0));
+    // random angles on a circle: the closest pair is so close that every
+    // point sees it within the angle tolerance, and the border, built along
+    // the ring, turns the other way at points a hair inside it
+    for (double noise : {0.0, 1e-9, 1e-7, 1e-5}) {
+        for (int n : {400, 2500}) {
+            Pts p;
+            for (int i = 0; i < n; ++i) {
+                const double a = rng.range(0, 2 * 3.141592653589793);
+                const double r = 1.0 + noise * rng.range(-1, 1);
+                p.add(r * std::cos(a), r * std::sin(a));
+            }
+            add("ring " + std::to_string(n) + " noise " + std::to_string(noise), std::move(p));
+        }
+    }
     add("ring and cloud", [&] {
         Pts p = regular_polygon(400, 10.0, 0.2, false);
         Pts q = uniform(rng, 400, 5.0);
@@ -208,11 +222,22 @@ std::vector<NamedSet> corpus()
 
 TEST(TriangulateFastPath, SameResultAsThePublishedLoops)
 {
-    long certified = 0, scanned_by_default = 0, compared = 0, failures = 0;
+    long certified = 0, past_reflex = 0, scanned_by_default = 0, compared = 0, failures = 0;
+    long taken_off_line = 0;
     for (const NamedSet &set : corpus()) {
         SCOPED_TRACE(set.name);
         const Pts &p = set.points;
-        reftri::Result ref = reftri::published_idtang(p.n(), p.x.data(), p.y.data());
+        // the published loops, going on where a point lies off the line of
+        // the closest pair although none is beyond the angle tolerance
+        reftri::Result ref = reftri::published_idtang(p.n(), p.x.data(), p.y.data(), true);
+        reftri::Result published = reftri::published_idtang(p.n(), p.x.data(), p.y.data());
+        if (published.status) {
+            ASSERT_EQ(ref.ipt, published.ipt);
+            ASSERT_EQ(ref.ipl, published.ipl);
+        } else if (ref.status) {
+            ASSERT_EQ(published.failure, "collinear");
+            ++taken_off_line;
+        }
         for (bool full_scan : {false, true}) {
             tritest::Run r = tritest::run_triangulate(p, cntri::Options{full_scan});
             ASSERT_EQ(tritest::failure_kind(r), ref.failure) << "full scan " << full_scan;
@@ -221,18 +246,24 @@ TEST(TriangulateFastPath, SameResultAsThePublishedLoops)
             ASSERT_EQ(r.ipl, ref.ipl) << "full scan " << full_scan;
             if (!full_scan) {
                 certified += r.stats.certified;
+                past_reflex += r.stats.past_reflex;
                 scanned_by_default += r.stats.scanned;
             }
         }
         if (ref.status) ++compared; else ++failures;
     }
-    // both ways of finding the chain, and the failures, were exercised
+    // both ways of finding the chain, the runs behind turned border points,
+    // the sets the tolerance alone refuses, and the failures were exercised
     EXPECT_GT(compared, 800);
     EXPECT_GT(failures, 10);
     EXPECT_GT(certified, 10000);
+    EXPECT_GT(past_reflex, 1000);
     EXPECT_GT(scanned_by_default, 0);
-    std::printf("compared %ld sets (%ld failing alike); chains found from the convex border %ld, "
-                "by the full scan %ld\n", compared, failures, certified, scanned_by_default);
+    EXPECT_GT(taken_off_line, 2);
+    std::printf("compared %ld sets (%ld failing alike, %ld refused by the tolerance alone); "
+                "chains found from the facing runs %ld (%ld past turned border points), "
+                "by the full scan %ld\n", compared, failures, taken_off_line, certified,
+                past_reflex, scanned_by_default);
 }
 
 TEST(TriangulateFastPath, ClosestPairAsTheAllPairsScan)

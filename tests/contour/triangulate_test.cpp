@@ -125,7 +125,7 @@ TEST(Idtang, PointsThatCannotOverflowAreTakenAsGiven)
     for (const auto &set : sets) {
         Pts p;
         for (auto [x, y] : set) p.add(x, y);
-        reftri::Result ref = reftri::published_idtang(p.n(), p.x.data(), p.y.data());
+        reftri::Result ref = reftri::published_idtang(p.n(), p.x.data(), p.y.data(), true);
         tritest::Run r = tritest::run_triangulate(p);
         ASSERT_EQ(tritest::failure_kind(r), ref.failure) << p.n() << " points";
         EXPECT_EQ(r.ipt, ref.ipt);
