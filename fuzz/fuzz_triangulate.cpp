@@ -17,9 +17,11 @@
 // convex hull otherwise: no triangle of zero area, no two triangles on the
 // same edge in the same direction, the triangles' areas adding up to the
 // hull's, and 2n - b - 2 triangles for b points on the hull's outline.
-// Finally the triangulation itself runs twice on the points, once finding
-// each visible border chain from the facing runs and once by the scan of
-// the whole border, which must agree in status, triangles and border.
+// Finally the triangulation itself runs on the points finding each visible
+// border chain from the facing runs (as it does by default, and choosing
+// the inner point of its star-shape test afresh before every scan) and by
+// the scan of the whole border, which must agree in status, triangles and
+// border.
 //
 // Built only when the triangulation is part of the tree.
 #if __has_include("contour/triangulate.h")
@@ -268,17 +270,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CNdelete_point_list(inhead, intail);
 
     if (n >= 4) {
-        int nt[2] = {0, 0}, nl[2] = {0, 0}, status[2];
-        std::vector<int> ipt[2], ipl[2];
-        for (int k = 0; k < 2; ++k) {
+        // by default, choosing the inner point of the star-shape test afresh
+        // before every scan, and by the full scan
+        int nt[3] = {}, nl[3] = {}, status[3] = {};
+        std::vector<int> ipt[3], ipl[3];
+        for (int k = 0; k < 3; ++k) {
             cntri::Options options;
-            options.full_scan = k == 1;
+            options.eager_recentre = k == 1;
+            options.full_scan = k == 2;
             status[k] = cntri::triangulate(static_cast<int>(n), xs.data(), ys.data(), nt[k],
                                            ipt[k], nl[k], ipl[k], options, nullptr);
         }
-        if (status[0] != status[1]) fuzzcheck::fail("the fast chain search and the full scan differ in status");
-        if (status[0] && (nt[0] != nt[1] || nl[0] != nl[1] || ipt[0] != ipt[1] || ipl[0] != ipl[1]))
-            fuzzcheck::fail("the fast chain search and the full scan differ in the triangles or the border");
+        for (int k = 0; k < 2; ++k) {
+            if (status[k] != status[2])
+                fuzzcheck::fail("the fast chain search and the full scan differ in status");
+            if (status[k] && (nt[k] != nt[2] || nl[k] != nl[2] || ipt[k] != ipt[2] || ipl[k] != ipl[2]))
+                fuzzcheck::fail("the fast chain search and the full scan differ in the triangles or the border");
+        }
     }
     return 0;
 }

@@ -138,6 +138,7 @@ private:
     void enter_angle(int v);
     void enter_turn(int v);
     void leave_turn(int v);
+    void recentre();
 
     const int n_;
     const double *x_;
@@ -165,6 +166,8 @@ private:
     double ox_ = 0.0, oy_ = 0.0;
     long segbad_ = 0;
     long wraps_ = 0;
+    // border segments walked by scans since O was last chosen
+    long long scan_debt_ = 0;
     std::vector<int> reflex_;
     std::vector<int> reflex_at_;
     std::multimap<double, int> angle_;   // border points by angle about O
@@ -456,13 +459,53 @@ bool Mesh::star_chain(int p, int &sstart, int &send)
         if (w != head_ && !vis(w) && (downseg < 0 || list_before(w, downseg))) downseg = w;
     }
     chain_ends(upseg, downseg, sstart, send);
-    if (stats_ && !reflex_.empty()) ++stats_->past_reflex;
+    if (stats_ && !reflex_.empty()) {
+        ++stats_->past_reflex;
+        stats_->reflex_looked_at += static_cast<long>(reflex_.size());
+    }
     return true;
+}
+
+// Chooses O afresh as the mean of the border points and counts the
+// certificate about it. The first triangle's centroid can lie a hair from a
+// border that later bends round it (points on a thin ring), so that no
+// border is star-shaped about it; the mean of a grown border is deep inside.
+void Mesh::recentre()
+{
+    double sx = 0.0, sy = 0.0;
+    int v = head_;
+    for (int k = 0; k < nl_; ++k, v = bnext_[v]) {
+        sx += x_[v];
+        sy += y_[v];
+    }
+    const double cx = sx / nl_, cy = sy / nl_;
+    if (!cntri::exact_range(cx) || !cntri::exact_range(cy)) return;
+    ox_ = cx;
+    oy_ = cy;
+    angle_.clear();
+    segbad_ = 0;
+    wraps_ = 0;
+    for (int k = 0; k < nl_; ++k, v = bnext_[v]) {
+        segbad_ += segment_bad(v);
+        wraps_ += segment_wraps(v);
+        enter_angle(v);
+    }
+    if (stats_) ++stats_->recentred;
 }
 
 void Mesh::add_point(int p)
 {
     int sstart = -1, send = -1;
+    if (exact_ && !options_.full_scan && (segbad_ != 0 || wraps_ != 1)) {
+        // Scanning costs the border's length a point; taking O afresh costs
+        // some 30 of those, so it is tried once the scans since the last
+        // choice have cost that much more.
+        scan_debt_ += nl_;
+        if (scan_debt_ >= 64LL * nl_ || options_.eager_recentre) {
+            scan_debt_ = 0;
+            recentre();
+        }
+    }
     if (exact_ && !options_.full_scan && star_chain(p, sstart, send)) {
         if (stats_) ++stats_->certified;
     } else {

@@ -37,11 +37,14 @@ bool exact_range(double c);
 // Test hooks of the triangulation driver.
 struct Options {
     bool full_scan = false;   // find every visible border chain by the full border scan
+    bool eager_recentre = false;   // choose the inner point afresh before every scan
 };
 struct Stats {
     long certified = 0;       // insertions whose visible chain was found from the facing runs
     long past_reflex = 0;     // of those, insertions while some border point turned right or back
+    long reflex_looked_at = 0;   // border points turning right or back looked at, all insertions
     long scanned = 0;         // insertions that walked the whole border
+    long recentred = 0;       // times the inner point of the star-shape test was chosen afresh
 };
 
 // idtang with hooks: the same results, messages and status.

@@ -210,6 +210,17 @@ std::vector<NamedSet> corpus()
             add("ring " + std::to_string(n) + " noise " + std::to_string(noise), std::move(p));
         }
     }
+    // larger thin rings, where the centroid of the first triangle, a hair
+    // from the border, stops serving as the inner point
+    for (double noise : {1e-9, 1e-10}) {
+        Pts p;
+        for (int i = 0; i < 12000; ++i) {
+            const double a = rng.range(0, 2 * 3.141592653589793);
+            const double r = 1.0 + noise * rng.range(-1, 1);
+            p.add(r * std::cos(a), r * std::sin(a));
+        }
+        add("ring 12000 noise " + std::to_string(noise), std::move(p));
+    }
     add("ring and cloud", [&] {
         Pts p = regular_polygon(400, 10.0, 0.2, false);
         Pts q = uniform(rng, 400, 5.0);
@@ -223,7 +234,7 @@ std::vector<NamedSet> corpus()
 TEST(TriangulateFastPath, SameResultAsThePublishedLoops)
 {
     long certified = 0, past_reflex = 0, scanned_by_default = 0, compared = 0, failures = 0;
-    long taken_off_line = 0;
+    long taken_off_line = 0, recentred = 0;
     for (const NamedSet &set : corpus()) {
         SCOPED_TRACE(set.name);
         const Pts &p = set.points;
@@ -238,17 +249,23 @@ TEST(TriangulateFastPath, SameResultAsThePublishedLoops)
             ASSERT_EQ(published.failure, "collinear");
             ++taken_off_line;
         }
-        for (bool full_scan : {false, true}) {
-            tritest::Run r = tritest::run_triangulate(p, cntri::Options{full_scan});
-            ASSERT_EQ(tritest::failure_kind(r), ref.failure) << "full scan " << full_scan;
+        // by default, choosing the inner point afresh before every scan, and
+        // by the full scan
+        for (int way = 0; way < 3; ++way) {
+            cntri::Options options;
+            options.eager_recentre = way == 1;
+            options.full_scan = way == 2;
+            tritest::Run r = tritest::run_triangulate(p, options);
+            ASSERT_EQ(tritest::failure_kind(r), ref.failure) << "way " << way;
             if (!ref.status) continue;
-            ASSERT_EQ(r.ipt, ref.ipt) << "full scan " << full_scan;
-            ASSERT_EQ(r.ipl, ref.ipl) << "full scan " << full_scan;
-            if (!full_scan) {
+            ASSERT_EQ(r.ipt, ref.ipt) << "way " << way;
+            ASSERT_EQ(r.ipl, ref.ipl) << "way " << way;
+            if (way == 0) {
                 certified += r.stats.certified;
                 past_reflex += r.stats.past_reflex;
                 scanned_by_default += r.stats.scanned;
             }
+            if (way == 1) recentred += r.stats.recentred;
         }
         if (ref.status) ++compared; else ++failures;
     }
@@ -260,10 +277,11 @@ TEST(TriangulateFastPath, SameResultAsThePublishedLoops)
     EXPECT_GT(past_reflex, 1000);
     EXPECT_GT(scanned_by_default, 0);
     EXPECT_GT(taken_off_line, 2);
+    EXPECT_GT(recentred, 0);
     std::printf("compared %ld sets (%ld failing alike, %ld refused by the tolerance alone); "
                 "chains found from the facing runs %ld (%ld past turned border points), "
-                "by the full scan %ld\n", compared, failures, taken_off_line, certified,
-                past_reflex, scanned_by_default);
+                "by the full scan %ld; inner point chosen afresh %ld times\n", compared, failures,
+                taken_off_line, certified, past_reflex, scanned_by_default, recentred);
 }
 
 TEST(TriangulateFastPath, ClosestPairAsTheAllPairsScan)
