@@ -5,6 +5,7 @@ of point sets, one core each, runs alternating.
     triangulate_families.py TIMER SCRATCH [--sizes N,...] [--scaling N,...]
                             [--runs R] [--families NAME,...]
 
+CORES (environment, default "2,3") are the cores of ours and of scipy.
 TIMER is `triangulate_bench` (its --time mode times the triangulation alone,
 without reading the file or building the input list). For each family and
 each size of --sizes the table gives the median time of both and the median,
@@ -62,7 +63,7 @@ def write(points, path):
 def ours(timer, path, limit):
     env = dict(os.environ, OMP_NUM_THREADS="1")
     try:
-        out = subprocess.run(["taskset", "-c", "2", timer, "--time", path, "1"], env=env,
+        out = subprocess.run(["taskset", "-c", os.environ.get("CORES", "2,3").split(",")[0], timer, "--time", path, "1"], env=env,
                              capture_output=True, text=True, timeout=limit)
     except subprocess.TimeoutExpired:
         return math.inf, 0
@@ -87,7 +88,7 @@ def scipy_seconds(path, limit):
     # in a process of its own, so that a run past the limit can be given up
     # (Qhull takes minutes on points exactly on a circle)
     try:
-        out = subprocess.run(["taskset", "-c", "3", sys.executable, "-c", SCIPY_TIMER, path],
+        out = subprocess.run(["taskset", "-c", os.environ.get("CORES", "2,3").split(",")[1], sys.executable, "-c", SCIPY_TIMER, path],
                              env=dict(os.environ, OMP_NUM_THREADS="1", OPENBLAS_NUM_THREADS="1"),
                              capture_output=True, text=True, timeout=limit)
     except subprocess.TimeoutExpired:
@@ -155,7 +156,7 @@ def main():
     if scaling:
         print(f"\n{'family':<10} {'exp ours':>8} {'min':>6} {'max':>6} {'exp scipy':>9} "
               f"{'ratio at sizes ' + ','.join(str(n // 1000) + 'k' for n in scaling)}")
-    for name in families:
+    for name in families if scaling else []:
         per = [measure(a.timer, a.scratch, name, n, a.runs, a.limit) for n in scaling]
         if any(not all(math.isfinite(t) for t in o + s) for o, s, _ in per):
             print(f"{name:<10} " + " ".join(f"{n // 1000}k: ours {statistics.median(o):.3f} s "
