@@ -745,13 +745,50 @@ int run_idtang(int n, const double *xd, const double *yd, int &nt, std::vector<i
     else
         mesh.start(a, b, p3);
     for (std::size_t j = 1; j < order.size(); ++j) mesh.add_point(order[j]);
-    mesh.finish(nt, ipt, nl, ipl);
+    if (off_line == 0) {
+        mesh.finish(nt, ipt, nl, ipl);
+        return 1;
+    }
+    // Started from a point within the angle tolerance of the line: on a
+    // circle that gives a sound mesh, but for points on a line with one a
+    // hair off it, the tolerant visibility test leaves triangles of zero
+    // area over one another. Those sets stay collinear.
+    int mnt = 0, mnl = 0;
+    std::vector<int> mipt, mipl;
+    mesh.finish(mnt, mipt, mnl, mipl);
+    if (!cntri::sound_mesh(n, x, y, mnt, mipt, mnl)) {
+        std::fputs("   ***Error! All collinear data points\n", stderr);
+        return 0;
+    }
+    nt = mnt;
+    nl = mnl;
+    ipt = std::move(mipt);
+    ipl = std::move(mipl);
     return 1;
 }
 
 } // namespace
 
 namespace cntri {
+
+bool sound_mesh(int n, const double *x, const double *y, int nt, const std::vector<int> &ipt,
+                int nl)
+{
+    if (static_cast<long long>(nt) != 2LL * n - nl - 2) return false;
+    std::vector<unsigned long long> edges;
+    edges.reserve(3 * static_cast<std::size_t>(nt));
+    for (int t = 0; t < nt; ++t) {
+        const int *c = &ipt[3 * static_cast<std::size_t>(t)];
+        if (cntri::orient(x[c[0]], y[c[0]], x[c[1]], y[c[1]], x[c[2]], y[c[2]]) <= 0)
+            return false;
+        for (int k = 0; k < 3; ++k) {
+            edges.push_back(static_cast<unsigned long long>(c[k]) << 32 |
+                            static_cast<unsigned>(c[(k + 1) % 3]));
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    return std::adjacent_find(edges.begin(), edges.end()) == edges.end();
+}
 
 int triangulate(int n, const double *xd, const double *yd, int &nt, std::vector<int> &ipt,
                 int &nl, std::vector<int> &ipl, const Options &options, Stats *stats)

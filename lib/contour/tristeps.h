@@ -34,6 +34,13 @@ int orient(double ax, double ay, double bx, double by, double cx, double cy);
 // coordinate differences neither overflow nor underflow.
 bool exact_range(double c);
 
+// Whether the nt triangles (ipt, three corners each) of the n points with
+// nl border segments form a triangulated disc lying flat: every triangle
+// counter-clockwise by the exact sign, no edge used twice in one direction,
+// and 2 n - nl - 2 triangles, as many as such a disc has.
+bool sound_mesh(int n, const double *x, const double *y, int nt, const std::vector<int> &ipt,
+                int nl);
+
 // Test hooks of the triangulation driver.
 struct Options {
     bool full_scan = false;   // find every visible border chain by the full border scan

@@ -311,6 +311,11 @@ Result published_idtang(int ndp, const double *xd, const double *yd, bool exact_
         r.ipl.push_back(S(k, 2) - 1);
         r.ipl.push_back(S(k, 3) - 1);
     }
+    // started within the tolerance of the line, only a sound mesh counts
+    if (exact_side != 0 && !cntri::sound_mesh(ndp, xd, yd, nt, r.ipt, nl)) {
+        r = Result{};
+        r.failure = "collinear";
+    }
     return r;
 }
 
