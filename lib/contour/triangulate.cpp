@@ -168,6 +168,8 @@ private:
     long wraps_ = 0;
     // border segments walked by scans since O was last chosen
     long long scan_debt_ = 0;
+    // border lengths of scans before O is chosen afresh
+    long long recentre_wait_ = 64;
     std::vector<int> reflex_;
     std::vector<int> reflex_at_;
     std::multimap<double, int> angle_;   // border points by angle about O
@@ -500,10 +502,17 @@ void Mesh::add_point(int p)
         // Scanning costs the border's length a point; taking O afresh costs
         // some 30 of those, so it is tried once the scans since the last
         // choice have cost that much more.
+        // A choice that leaves the border not star-shaped doubles the wait
+        // for the next, so that borders no inner point serves (thin
+        // crescents) cost few choices besides their scans.
         scan_debt_ += nl_;
-        if (scan_debt_ >= 64LL * nl_ || options_.eager_recentre) {
+        if (scan_debt_ >= recentre_wait_ * nl_ || options_.eager_recentre) {
             scan_debt_ = 0;
             recentre();
+            if (segbad_ == 0 && wraps_ == 1)
+                recentre_wait_ = 64;
+            else if (recentre_wait_ < (1LL << 40))
+                recentre_wait_ *= 2;
         }
     }
     if (exact_ && !options_.full_scan && star_chain(p, sstart, send)) {

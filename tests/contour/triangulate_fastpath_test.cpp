@@ -284,6 +284,33 @@ TEST(TriangulateFastPath, SameResultAsThePublishedLoops)
                 taken_off_line, certified, past_reflex, scanned_by_default, recentred);
 }
 
+// Points on a flat parabola and one far above, each seeing the closest pair
+// within the angle tolerance: the mesh grown from the point off its line
+// has a border star-shaped about no inner point, so every point is scanned
+// (and the mesh, not sound, is refused in the end). Choosing the inner
+// point afresh keeps failing there, and is then tried ever more seldom (a
+// few times, not once every few dozen points); the answer stays that of
+// the full scan.
+TEST(TriangulateFastPath, InnerPointChosenAfreshSeldomWhereItNeverServes)
+{
+    Rng rng(31);
+    Pts p;
+    p.add(0.0, 1.0);
+    for (int i = 1; i < 8000; ++i) {
+        const double t = rng.range(-1, 1);
+        p.add(t, 1e-3 * t * t);
+    }
+    tritest::Run r = tritest::run_triangulate(p);
+    cntri::Options full;
+    full.full_scan = true;
+    tritest::Run f = tritest::run_triangulate(p, full);
+    EXPECT_EQ(tritest::failure_kind(r), "collinear");
+    EXPECT_EQ(tritest::failure_kind(f), "collinear");
+    EXPECT_GT(r.stats.scanned, 7900);
+    EXPECT_GT(r.stats.recentred, 0);
+    EXPECT_LE(r.stats.recentred, 20);
+}
+
 TEST(TriangulateFastPath, ClosestPairAsTheAllPairsScan)
 {
     std::vector<NamedSet> sets = corpus();
