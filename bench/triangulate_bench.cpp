@@ -6,8 +6,12 @@
 //   triangulate_bench --write-points N FILE the N points as 2N doubles (x, y)
 //   triangulate_bench --once N              one triangulation, for peak memory
 //   triangulate_bench --input-only N        the input list alone (baseline)
+//   triangulate_bench --time FILE RUNS      the points of FILE (2N doubles)
+//                                           triangulated RUNS times: seconds
+//                                           per run and the triangle count
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,12 +118,49 @@ int write_points(int n, const char *path)
     return std::fclose(fp) == 0 ? 0 : 1;
 }
 
+// Times CNtriangulate_polygon alone on the points of a file, for the
+// point families of bench/triangulate_families.py.
+int time_file(const char *path, int runs)
+{
+    std::vector<double> xy;
+    FILE *fp = std::fopen(path, "rb");
+    if (!fp) {
+        std::perror(path);
+        return 1;
+    }
+    double chunk[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, sizeof(double), 4096, fp)) > 0) xy.insert(xy.end(), chunk, chunk + got);
+    std::fclose(fp);
+    const std::size_t n = xy.size() / 2;
+    CNpoint *head = nullptr, *tail = nullptr;
+    for (std::size_t i = 0; i < n; ++i)
+        CNinsert_tailpoint(head, tail, xy[2 * i], xy[2 * i + 1], xy[2 * i] * 0.01, static_cast<int>(i));
+    int status = 0;
+    for (int r = 0; r < runs; ++r) {
+        Output out;
+        double seconds = 0;
+        {
+            QuietStdout quiet;
+            auto start = std::chrono::steady_clock::now();
+            CNtriangulate_polygon(head, tail, out.phead, out.ptail, out.nhead, out.ntail,
+                                  out.thead, out.ttail, &out.id);
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        std::printf("%.6f %d\n", seconds, out.id);
+        if (out.id == 0) status = 1;
+    }
+    CNdelete_point_list(head, tail);
+    return status;
+}
+
 } // namespace
 
 BENCHMARK(BM_TriangulatePolygon)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--time") == 0) return time_file(argv[2], std::atoi(argv[3]));
     if (argc == 4 && std::strcmp(argv[1], "--write-points") == 0)
         return write_points(std::atoi(argv[2]), argv[3]);
     if (argc == 3 && (std::strcmp(argv[1], "--once") == 0 || std::strcmp(argv[1], "--input-only") == 0)) {

@@ -1,7 +1,8 @@
 // Any bytes as the corners of a contour polygon for the scattered-point
 // triangulation. The first byte picks how the rest becomes points: small
 // integers on a 16 x 16 lattice (many repeated and collinear points), 16-bit
-// integers (wide and flat point sets), or raw little-endian doubles (NaN,
+// integers (wide and flat point sets, or, when the first byte has bit 3 set,
+// turned into points on a thin ring), or raw little-endian doubles (NaN,
 // infinities, huge and tiny values), three coordinates a point, at most 200
 // points. Besides the sanitizers, the target checks what the triangulation
 // promises: on failure nothing is appended; on success one copy and one node
@@ -16,6 +17,11 @@
 // convex hull otherwise: no triangle of zero area, no two triangles on the
 // same edge in the same direction, the triangles' areas adding up to the
 // hull's, and 2n - b - 2 triangles for b points on the hull's outline.
+// Finally the triangulation itself runs on the points finding each visible
+// border chain from the facing runs (as it does by default, and choosing
+// the inner point of its star-shape test afresh before every scan) and by
+// the scan of the whole border, which must agree in status, triangles and
+// border.
 //
 // Built only when the triangulation is part of the tree.
 #if __has_include("contour/triangulate.h")
@@ -29,6 +35,7 @@
 #include <vector>
 
 #include "contour/triangulate.h"
+#include "contour/tristeps.h"
 #include "fuzz_check.h"
 #include "model/node.h"
 #include "model/point.h"
@@ -129,6 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0) return 0;
     const int mode = data[0] % 3;
     const bool preset = (data[0] & 4) != 0;   // output lists already hold a triangle
+    // 16-bit pairs as an angle and a hair of radius: points on a thin ring,
+    // whose border turns the other way here and there
+    const bool ring = mode == 1 && (data[0] & 8) != 0;
     const std::uint8_t *p = data + 1;
     const std::uint8_t *end = data + size;
 
@@ -148,6 +158,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 std::memcpy(&c, &bits, sizeof c);
             }
             p += width;
+        }
+        if (ring) {
+            const double angle = v[0] * (6.283185307179586 / 65536.0);
+            const double radius = 1.0 + std::ldexp(v[1] - 32768.0, -40);
+            v[0] = radius * std::cos(angle);
+            v[1] = radius * std::sin(angle);
         }
         xs.push_back(v[0]);
         ys.push_back(v[1]);
@@ -217,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             ymax = std::fmax(ymax, ys[k]);
         }
         const double r = std::fabs((xmax - xmin) / (ymax - ymin));
-        const bool exact = mode != 2 && r <= 1000 && r >= 0.001;
+        const bool exact = mode != 2 && !ring && r <= 1000 && r >= 0.001;
         int id = start;
         std::set<const CNnode *> used;
         std::set<std::pair<const CNnode *, const CNnode *>> edges;
@@ -252,6 +268,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             fuzzcheck::fail("not 2n - b - 2 triangles");
     }
     CNdelete_point_list(inhead, intail);
+
+    if (n >= 4) {
+        // by default, choosing the inner point of the star-shape test afresh
+        // before every scan, and by the full scan
+        int nt[3] = {}, nl[3] = {}, status[3] = {};
+        std::vector<int> ipt[3], ipl[3];
+        for (int k = 0; k < 3; ++k) {
+            cntri::Options options;
+            options.eager_recentre = k == 1;
+            options.full_scan = k == 2;
+            status[k] = cntri::triangulate(static_cast<int>(n), xs.data(), ys.data(), nt[k],
+                                           ipt[k], nl[k], ipl[k], options, nullptr);
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (status[k] != status[2])
+                fuzzcheck::fail("the fast chain search and the full scan differ in status");
+            if (status[k] && (nt[k] != nt[2] || nl[k] != nl[2] || ipt[k] != ipt[2] || ipl[k] != ipl[2]))
+                fuzzcheck::fail("the fast chain search and the full scan differ in the triangles or the border");
+        }
+    }
     return 0;
 }
 

@@ -12,14 +12,21 @@
 //   - border segments by point: the border is a ring linked through its
 //     points, each point starting at most one segment, so rotating the
 //     list is moving its head;
-//   - the visible chain: while the border is exactly convex (kept count of
-//     with exact orientation signs), only the segments that have the new
-//     point strictly on their outer side can be visible, and those form one
-//     run, found from the segment through which the ray from an inner point
-//     towards the new point leaves. A border vertex that turns the other
-//     way, which only the tolerances of the published tests can make, sends
-//     each point to the published scan of the whole border until that
-//     vertex is covered.
+//   - the visible chain: while the border is star-shaped about an inner
+//     point O (every segment strictly counter-clockwise about O, winding
+//     once; kept count of with exact orientation signs), only the segments
+//     that have the new point strictly on their outer side can be visible.
+//     On a convex stretch of the border those form one run, the one about
+//     the segment through which the ray from O towards the new point
+//     leaves. A segment off that run can only face the new point when a
+//     vertex that turns the other way (which only the tolerances of the
+//     published tests make) lies between it and that ray, and then the
+//     facing run reaches the segment next to that vertex. So the facing
+//     segments are the runs grown from the ray's segment and from the
+//     segments at the turned vertices, kept in a list of their own; the
+//     published transitions are read off those runs by their positions in
+//     the border list, compared by angle about O. A border that is not
+//     star-shaped about O sends the point to the published scan.
 #include "contour/triangulate.h"
 
 #include <algorithm>
@@ -79,7 +86,8 @@ public:
         : n_(n), x_(x), y_(y), options_(options), stats_(stats),
           inc_(static_cast<std::size_t>(n)),
           bnext_(static_cast<std::size_t>(n), -1), bprev_(static_cast<std::size_t>(n), -1),
-          btri_(static_cast<std::size_t>(n), -1), angle_at_(static_cast<std::size_t>(n))
+          btri_(static_cast<std::size_t>(n), -1), reflex_at_(static_cast<std::size_t>(n), -1),
+          angle_at_(static_cast<std::size_t>(n))
     {
         std::size_t ntmax = 2 * static_cast<std::size_t>(n);
         tri_.reserve(3 * ntmax);
@@ -87,6 +95,10 @@ public:
         exact_ = true;
         for (int i = 0; i < n && exact_; ++i)
             exact_ = cntri::exact_range(x[i]) && cntri::exact_range(y[i]);
+        if (exact_) {
+            seen_.assign(static_cast<std::size_t>(n), 0);
+            vis_.assign(static_cast<std::size_t>(n), 0);
+        }
     }
 
     void start(int q1, int q2, int q3);
@@ -102,7 +114,11 @@ private:
     bool two_triangles(int l1, int l2, int &A, int &B) const;
 
     void scan_chain(int p, int &sstart, int &send) const;
-    bool convex_chain(int p, int &sstart, int &send);
+    bool star_chain(int p, int &sstart, int &send);
+    bool faces(int s, int p) const { return orient(s, bnext_[s], p) < 0; }
+    bool grow_run(int u, int p);
+    bool list_before(int u, int w) const;
+    int half_about_head(int v) const;
     void chain_ends(int ilvs, int iliv, int &sstart, int &send) const;
     void exchange_rounds();
     void retag_border(int u, int v, int t);
@@ -120,6 +136,9 @@ private:
     int segment_bad(int v) const { return orient_o(v, bnext_[v]) <= 0 ? 1 : 0; }
     int segment_wraps(int v) const { return upper(v) && !upper(bnext_[v]) ? 1 : 0; }
     void enter_angle(int v);
+    void enter_turn(int v);
+    void leave_turn(int v);
+    void recentre();
 
     const int n_;
     const double *x_;
@@ -137,20 +156,31 @@ private:
     int head_ = -1;   // start of the first segment of the published list
     int nl_ = 0;
 
-    // Convexity certificate, kept while exact_: the number of border points
-    // that turn right or back plus the number of segments not strictly
-    // counter-clockwise about the inner point O, and how often the border
-    // passes from the upper to the lower half-plane about O (once when it
-    // winds once).
+    // Star-shape certificate, kept while exact_: the number of segments not
+    // strictly counter-clockwise about the inner point O and how often the
+    // border passes from the upper to the lower half-plane about O (once
+    // when it winds once); and the border points that turn right or back,
+    // each with its place in reflex_ (-1 when it turns left or goes straight
+    // on).
     bool exact_ = false;
     double ox_ = 0.0, oy_ = 0.0;
-    long bad_ = 0;
+    long segbad_ = 0;
     long wraps_ = 0;
+    // border segments walked by scans since O was last chosen
+    long long scan_debt_ = 0;
+    // border lengths of scans before O is chosen afresh
+    long long recentre_wait_ = 64;
+    std::vector<int> reflex_;
+    std::vector<int> reflex_at_;
     std::multimap<double, int> angle_;   // border points by angle about O
     std::vector<std::multimap<double, int>::iterator> angle_at_;
 
-    std::vector<int> chain_, run_;
-    std::vector<char> runvis_;
+    std::vector<int> chain_;
+    // the segments facing the point being added, marked by their start
+    // with the stamp of that point (seen_), visible ones also in vis_
+    std::vector<int> facing_;
+    std::vector<unsigned> seen_, vis_;
+    unsigned stamp_ = 0;
     std::vector<std::pair<int, int>> lines_, appended_;
 };
 
@@ -253,6 +283,24 @@ void Mesh::enter_angle(int v)
     angle_at_[v] = angle_.emplace(std::atan2(y_[v] - oy_, x_[v] - ox_), v);
 }
 
+void Mesh::enter_turn(int v)
+{
+    if (!turn_bad(v)) return;
+    reflex_at_[v] = static_cast<int>(reflex_.size());
+    reflex_.push_back(v);
+}
+
+void Mesh::leave_turn(int v)
+{
+    const int at = reflex_at_[v];
+    if (at < 0) return;
+    const int moved = reflex_.back();
+    reflex_[at] = moved;
+    reflex_at_[moved] = at;
+    reflex_.pop_back();
+    reflex_at_[v] = -1;
+}
+
 void Mesh::start(int q1, int q2, int q3)
 {
     add_triangle(q1, q2, q3);
@@ -271,7 +319,8 @@ void Mesh::start(int q1, int q2, int q3)
     exact_ = exact_ && cntri::exact_range(ox_) && cntri::exact_range(oy_);
     if (!exact_) return;
     for (int v : {q1, q2, q3}) {
-        bad_ += turn_bad(v) + segment_bad(v);
+        enter_turn(v);
+        segbad_ += segment_bad(v);
         wraps_ += segment_wraps(v);
         enter_angle(v);
     }
@@ -316,15 +365,54 @@ void Mesh::chain_ends(int ilvs, int iliv, int &sstart, int &send) const
     }
 }
 
-// The same answer as scan_chain while the border is convex. A visible
-// segment has p strictly on its outer side in exact arithmetic too (the
-// tolerance dwarfs the rounding), and on a convex border those segments
-// form one run. So the visibility of the run's segments decides, with
-// their list positions counted from the head. False when the border is not
-// known to be convex, or the search gives up; the caller then scans.
-bool Mesh::convex_chain(int p, int &sstart, int &send)
+// 0 for the border points at angles about O in [0, pi) from the head
+// point, 1 for those in [pi, 2 pi). No two border points share an angle
+// while the border is star-shaped, so a point on the line through O and the
+// head other than the head lies opposite.
+int Mesh::half_about_head(int v) const
 {
-    if (bad_ != 0 || wraps_ != 1) return false;
+    return v == head_ || orient_o(head_, v) > 0 ? 0 : 1;
+}
+
+// Whether the segment starting at u comes before the one starting at w in
+// the published list, which runs counter-clockwise about O from the head.
+bool Mesh::list_before(int u, int w) const
+{
+    if (u == w) return false;
+    const int hu = half_about_head(u), hw = half_about_head(w);
+    if (hu != hw) return hu < hw;
+    if (u == head_) return true;
+    if (w == head_) return false;
+    return orient_o(u, w) > 0;
+}
+
+// Marks the run of facing segments through u (which faces p and is not
+// marked yet) and adds them to facing_. False when every segment faces p,
+// which the published transitions would have to be counted round for.
+bool Mesh::grow_run(int u, int p)
+{
+    seen_[u] = stamp_;
+    facing_.push_back(u);
+    for (int v = bprev_[u]; seen_[v] != stamp_ && faces(v, p); v = bprev_[v]) {
+        seen_[v] = stamp_;
+        facing_.push_back(v);
+    }
+    for (int v = bnext_[u]; seen_[v] != stamp_ && faces(v, p); v = bnext_[v]) {
+        seen_[v] = stamp_;
+        facing_.push_back(v);
+    }
+    return facing_.size() < static_cast<std::size_t>(nl_);
+}
+
+// The same answer as scan_chain while the border is star-shaped about O. A
+// visible segment has p strictly on its outer side in exact arithmetic too
+// (the tolerance dwarfs the rounding), so only the facing segments are
+// tested for visibility, and the published transitions come from their
+// runs. False when the border is not known to be star-shaped, or the search
+// gives up; the caller then scans.
+bool Mesh::star_chain(int p, int &sstart, int &send)
+{
+    if (segbad_ != 0 || wraps_ != 1) return false;
     if (x_[p] == ox_ && y_[p] == oy_) return false;
 
     // the segment whose angular sector about O holds p
@@ -341,61 +429,93 @@ bool Mesh::convex_chain(int p, int &sstart, int &send)
         if (orient_o(p, bnext_[v]) > 0) break;
         v = bnext_[v];
     }
-    if (orient(v, bnext_[v], p) >= 0) {
-        // p inside or on the border: no segment is visible
-        sstart = bprev_[head_];
-        send = head_;
-        return true;
+
+    if (++stamp_ == 0) {
+        // the stamp wrapped: forget every mark
+        std::fill(seen_.begin(), seen_.end(), 0);
+        std::fill(vis_.begin(), vis_.end(), 0);
+        stamp_ = 1;
+    }
+    facing_.clear();
+    if (faces(v, p) && !grow_run(v, p)) return false;
+    // the runs behind the vertices that turn the other way: a segment facing
+    // p beyond such a vertex, seen from the ray's segment, shares its run
+    // with the segment next to the vertex
+    for (int r : reflex_) {
+        for (int u : {bprev_[r], r}) {
+            if (seen_[u] != stamp_ && faces(u, p) && !grow_run(u, p)) return false;
+        }
     }
 
-    int first = v, last = v, count = 1;
-    while (count < nl_ && orient(bprev_[first], first, p) < 0) {
-        first = bprev_[first];
-        ++count;
+    for (int u : facing_) {
+        if (visible(x_, y_, u, bnext_[u], p)) vis_[u] = stamp_;
     }
-    while (count < nl_ && orient(bnext_[last], bnext_[bnext_[last]], p) < 0) {
-        last = bnext_[last];
-        ++count;
-    }
-    if (count >= nl_) return false;
-
-    run_.clear();
-    runvis_.clear();
-    int h = -1;
-    for (int u = first, i = 0; i < count; ++i, u = bnext_[u]) {
-        if (u == head_) h = i;
-        run_.push_back(u);
-        runvis_.push_back(visible(x_, y_, u, bnext_[u], p) ? 1 : 0);
-    }
-    // list positions of the run (only their order and the two ends of the
-    // list matter when the run touches neither end)
-    auto position = [&](int i) -> long {
-        if (h >= 0) return i >= h ? i - h : nl_ - h + i;
-        if (bnext_[last] == head_) return nl_ - count + i;
-        return 1 + i;
-    };
-    long up = LONG_MAX, down = LONG_MAX;
+    auto vis = [&](int u) { return vis_[u] == stamp_; };
+    // the first segment (from list position 1 on) that is visible after an
+    // invisible one, and the first that is invisible after a visible one
     int upseg = -1, downseg = -1;
-    for (int i = 0; i < count; ++i) {
-        if (!runvis_[i]) continue;
-        long pos = position(i);
-        if (pos >= 1 && (i == 0 || !runvis_[i - 1]) && pos < up) {
-            up = pos;
-            upseg = run_[i];
-        }
-        if (pos != nl_ - 1 && (i + 1 == count || !runvis_[i + 1]) && pos + 1 < down) {
-            down = pos + 1;
-            downseg = i + 1 < count ? run_[i + 1] : bnext_[last];
-        }
+    for (int u : facing_) {
+        if (!vis(u)) continue;
+        if (u != head_ && !vis(bprev_[u]) && (upseg < 0 || list_before(u, upseg))) upseg = u;
+        const int w = bnext_[u];
+        if (w != head_ && !vis(w) && (downseg < 0 || list_before(w, downseg))) downseg = w;
     }
     chain_ends(upseg, downseg, sstart, send);
+    if (stats_ && !reflex_.empty()) {
+        ++stats_->past_reflex;
+        stats_->reflex_looked_at += static_cast<long>(reflex_.size());
+    }
     return true;
+}
+
+// Chooses O afresh as the mean of the border points and counts the
+// certificate about it. The first triangle's centroid can lie a hair from a
+// border that later bends round it (points on a thin ring), so that no
+// border is star-shaped about it; the mean of a grown border is deep inside.
+void Mesh::recentre()
+{
+    double sx = 0.0, sy = 0.0;
+    int v = head_;
+    for (int k = 0; k < nl_; ++k, v = bnext_[v]) {
+        sx += x_[v];
+        sy += y_[v];
+    }
+    const double cx = sx / nl_, cy = sy / nl_;
+    if (!cntri::exact_range(cx) || !cntri::exact_range(cy)) return;
+    ox_ = cx;
+    oy_ = cy;
+    angle_.clear();
+    segbad_ = 0;
+    wraps_ = 0;
+    for (int k = 0; k < nl_; ++k, v = bnext_[v]) {
+        segbad_ += segment_bad(v);
+        wraps_ += segment_wraps(v);
+        enter_angle(v);
+    }
+    if (stats_) ++stats_->recentred;
 }
 
 void Mesh::add_point(int p)
 {
     int sstart = -1, send = -1;
-    if (exact_ && !options_.full_scan && convex_chain(p, sstart, send)) {
+    if (exact_ && !options_.full_scan && (segbad_ != 0 || wraps_ != 1)) {
+        // Scanning costs the border's length a point; taking O afresh costs
+        // some 30 of those, so it is tried once the scans since the last
+        // choice have cost that much more.
+        // A choice that leaves the border not star-shaped doubles the wait
+        // for the next, so that borders no inner point serves (thin
+        // crescents) cost few choices besides their scans.
+        scan_debt_ += nl_;
+        if (scan_debt_ >= recentre_wait_ * nl_ || options_.eager_recentre) {
+            scan_debt_ = 0;
+            recentre();
+            if (segbad_ == 0 && wraps_ == 1)
+                recentre_wait_ = 64;
+            else if (recentre_wait_ < (1LL << 40))
+                recentre_wait_ *= 2;
+        }
+    }
+    if (exact_ && !options_.full_scan && star_chain(p, sstart, send)) {
         if (stats_) ++stats_->certified;
     } else {
         scan_chain(p, sstart, send);
@@ -408,10 +528,11 @@ void Mesh::add_point(int p)
     const std::size_t L = chain_.size();
     if (exact_) {
         for (int v : chain_) {
-            bad_ -= turn_bad(v) + segment_bad(v);
+            leave_turn(v);
+            segbad_ -= segment_bad(v);
             wraps_ -= segment_wraps(v);
         }
-        bad_ -= turn_bad(v1);
+        leave_turn(v1);
     }
 
     // one new triangle per visible segment, each tested against the
@@ -450,8 +571,10 @@ void Mesh::add_point(int p)
     nl_ = nl_ - static_cast<int>(L) + 2;
     head_ = v1;
     if (exact_) {
-        bad_ += turn_bad(sstart) + turn_bad(p) + turn_bad(v1);
-        bad_ += segment_bad(sstart) + segment_bad(p);
+        enter_turn(sstart);
+        enter_turn(p);
+        enter_turn(v1);
+        segbad_ += segment_bad(sstart) + segment_bad(p);
         wraps_ += segment_wraps(sstart) + segment_wraps(p);
         enter_angle(p);
     }
@@ -589,6 +712,7 @@ int run_idtang(int n, const double *xd, const double *yd, int &nt, std::vector<i
     // the first point that sees the pair under an angle beyond the
     // tolerance; the points skipped follow it
     std::size_t third = order.size();
+    int off_line = 0;   // the exact side of the third point when the tolerance took none
     for (std::size_t j = 0; j < order.size(); ++j) {
         const int p = order[j];
         double dot = (x[a] - x[p]) * (x[b] - x[p]) + (y[a] - y[p]) * (y[b] - y[p]);
@@ -596,6 +720,22 @@ int run_idtang(int n, const double *xd, const double *yd, int &nt, std::vector<i
         if (std::fabs(crs) > std::fabs(dot) * EPSLN) {
             third = j;
             break;
+        }
+    }
+    if (third == order.size()) {
+        // Every point sees the pair under an angle within the tolerance,
+        // which points on a circle do when the pair is close enough, without
+        // being on its line. Only when no point lies off that line exactly
+        // (or the sign cannot be had exactly) are the points collinear.
+        const bool exact = cntri::exact_range(x[a]) && cntri::exact_range(y[a]) &&
+                           cntri::exact_range(x[b]) && cntri::exact_range(y[b]);
+        for (std::size_t j = 0; exact && j < order.size(); ++j) {
+            const int p = order[j];
+            if (cntri::exact_range(x[p]) && cntri::exact_range(y[p]) &&
+                (off_line = cntri::orient(x[a], y[a], x[b], y[b], x[p], y[p])) != 0) {
+                third = j;
+                break;
+            }
         }
     }
     if (third == order.size()) {
@@ -607,18 +747,57 @@ int run_idtang(int n, const double *xd, const double *yd, int &nt, std::vector<i
 
     Mesh mesh(n, x, y, options, stats);
     const int p3 = order[0];
-    if (side(x, y, a, b, p3) < 0.0)
+    // the first triangle counter-clockwise; for a third point within the
+    // tolerance of the line the rounded side may have either sign
+    if (off_line != 0 ? off_line < 0 : side(x, y, a, b, p3) < 0.0)
         mesh.start(b, a, p3);
     else
         mesh.start(a, b, p3);
     for (std::size_t j = 1; j < order.size(); ++j) mesh.add_point(order[j]);
-    mesh.finish(nt, ipt, nl, ipl);
+    if (off_line == 0) {
+        mesh.finish(nt, ipt, nl, ipl);
+        return 1;
+    }
+    // Started from a point within the angle tolerance of the line: on a
+    // circle that gives a sound mesh, but for points on a line with one a
+    // hair off it, the tolerant visibility test leaves triangles of zero
+    // area over one another. Those sets stay collinear.
+    int mnt = 0, mnl = 0;
+    std::vector<int> mipt, mipl;
+    mesh.finish(mnt, mipt, mnl, mipl);
+    if (!cntri::sound_mesh(n, x, y, mnt, mipt, mnl)) {
+        std::fputs("   ***Error! All collinear data points\n", stderr);
+        return 0;
+    }
+    nt = mnt;
+    nl = mnl;
+    ipt = std::move(mipt);
+    ipl = std::move(mipl);
     return 1;
 }
 
 } // namespace
 
 namespace cntri {
+
+bool sound_mesh(int n, const double *x, const double *y, int nt, const std::vector<int> &ipt,
+                int nl)
+{
+    if (static_cast<long long>(nt) != 2LL * n - nl - 2) return false;
+    std::vector<unsigned long long> edges;
+    edges.reserve(3 * static_cast<std::size_t>(nt));
+    for (int t = 0; t < nt; ++t) {
+        const int *c = &ipt[3 * static_cast<std::size_t>(t)];
+        if (cntri::orient(x[c[0]], y[c[0]], x[c[1]], y[c[1]], x[c[2]], y[c[2]]) <= 0)
+            return false;
+        for (int k = 0; k < 3; ++k) {
+            edges.push_back(static_cast<unsigned long long>(c[k]) << 32 |
+                            static_cast<unsigned>(c[(k + 1) % 3]));
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    return std::adjacent_find(edges.begin(), edges.end()) == edges.end();
+}
 
 int triangulate(int n, const double *xd, const double *yd, int &nt, std::vector<int> &ipt,
                 int &nl, std::vector<int> &ipl, const Options &options, Stats *stats)

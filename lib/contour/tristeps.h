@@ -34,13 +34,24 @@ int orient(double ax, double ay, double bx, double by, double cx, double cy);
 // coordinate differences neither overflow nor underflow.
 bool exact_range(double c);
 
+// Whether the nt triangles (ipt, three corners each) of the n points with
+// nl border segments form a triangulated disc lying flat: every triangle
+// counter-clockwise by the exact sign, no edge used twice in one direction,
+// and 2 n - nl - 2 triangles, as many as such a disc has.
+bool sound_mesh(int n, const double *x, const double *y, int nt, const std::vector<int> &ipt,
+                int nl);
+
 // Test hooks of the triangulation driver.
 struct Options {
     bool full_scan = false;   // find every visible border chain by the full border scan
+    bool eager_recentre = false;   // choose the inner point afresh before every scan
 };
 struct Stats {
-    long certified = 0;       // insertions whose visible chain was found from the convex border
+    long certified = 0;       // insertions whose visible chain was found from the facing runs
+    long past_reflex = 0;     // of those, insertions while some border point turned right or back
+    long reflex_looked_at = 0;   // border points turning right or back looked at, all insertions
     long scanned = 0;         // insertions that walked the whole border
+    long recentred = 0;       // times the inner point of the star-shape test was chosen afresh
 };
 
 // idtang with hooks: the same results, messages and status.

@@ -110,6 +110,16 @@ void CNfree_1D_double_array(double *array)
     std::free(array);
 }
 
+double *CNresize_1D_double_array(double *array, int n)
+{
+    void *p = std::realloc(array, length_of(n > 0 ? n : 1) * sizeof(double));
+    if (!p) {
+        std::fprintf(stderr, "Out of memory\n");
+        std::exit(-1);
+    }
+    return static_cast<double *>(p);
+}
+
 CNpoint **CNcreate_pointptr_array(int nx, int ny)
 {
     return static_cast<CNpoint **>(alloc_block(area_of(nx, ny), sizeof(CNpoint *)));

@@ -21,6 +21,11 @@ void CNset_1D_double_array_value(double *array, int i, int n, const double *valu
 // The value at i; exits with the bounds message unless 0 <= i < n.
 double CNget_1D_double_array_value(const double *array, int i, int n);
 void CNfree_1D_double_array(double *array);
+// The block of CNcreate_1D_double_array resized to n doubles (n > 0), the
+// first min(old, n) values kept and the rest unset; exits with the
+// allocation message when that fails. Large blocks grow without copying
+// where the system can remap them.
+double *CNresize_1D_double_array(double *array, int n);
 
 // Pointer arrays hold nx x ny pointers, element (i, j) at i * ny + j.
 // A block of nx * ny null pointers; a negative dimension counts as 0.

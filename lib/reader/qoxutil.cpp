@@ -1,10 +1,14 @@
 #include "reader/qoxutil.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "input/numbers.h"
 #include "model/array.h"
@@ -13,9 +17,25 @@
 
 namespace {
 
-// Counts up to this many values are allocated at once; larger arrays grow
-// with the data that actually arrives.
-constexpr long long direct_alloc_limit = 1 << 16;
+// Where the input cannot tell how much it still holds, an array starts
+// with room for this many values and doubles as the data arrives.
+constexpr long long first_room = 1 << 16;
+
+// The bytes the stream can still deliver when that is known: those
+// buffered plus those of a plain file past its read position. -1 for pipes
+// and memory streams.
+long long known_bytes_left(const CNstream *fp)
+{
+    const int fd = fp->fd_for_status();
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    if (at < 0)
+        return -1;
+    const long long file_left = st.st_size > at ? static_cast<long long>(st.st_size - at) : 0;
+    return file_left + static_cast<long long>(fp->avail());
+}
 
 long long truncate_count(double v)
 {
@@ -88,28 +108,31 @@ double *CNqox_read_binary_dbl_array(CNstream *fp, long long n)
         std::fprintf(stderr, "   ***Binary read error of data array!\n");
         return nullptr;
     }
-    const int count = static_cast<int>(n);
-    if (n <= direct_alloc_limit) {
-        double *array = CNcreate_1D_double_array(count);
-        std::size_t want = static_cast<std::size_t>(n) * sizeof(double);
-        if (fp->read(array, want) < want) {
-            std::fprintf(stderr, "   ***Binary read error of data array!\n");
-            CNfree_1D_double_array(array);
-            return nullptr;
+    // The values go straight into the array that is returned. It is sized
+    // by what the input can still hold (the values and no more when all of
+    // them are there), or, where that is not known, starts small and grows
+    // geometrically; either way a count in the file never costs more memory
+    // than the data that arrives.
+    const long long left = known_bytes_left(fp);
+    long long room = left >= 0 ? std::min(n, std::max(left / 8, 1LL)) : std::min(n, first_room);
+    double *array = CNcreate_1D_double_array(static_cast<int>(room));
+    long long done = 0;
+    while (done < n) {
+        if (done == room) {
+            room = std::min(n, 2 * room);
+            array = CNresize_1D_double_array(array, static_cast<int>(room));
         }
-        return array;
+        const std::size_t want = static_cast<std::size_t>(room - done) * sizeof(double);
+        const std::size_t got = fp->read(array + done, want);
+        done += static_cast<long long>(got / sizeof(double));
+        if (got < want)
+            break;
     }
-    std::vector<double> values;
-    values.reserve(static_cast<std::size_t>(direct_alloc_limit));
-    long long got = CNqox_stream_binary_doubles(fp, n, [&](const double *v, std::size_t k) {
-        values.insert(values.end(), v, v + k);
-    });
-    if (got < n) {
+    if (done < n) {
         std::fprintf(stderr, "   ***Binary read error of data array!\n");
+        CNfree_1D_double_array(array);
         return nullptr;
     }
-    double *array = CNcreate_1D_double_array(count);
-    std::memcpy(array, values.data(), values.size() * sizeof(double));
     return array;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "contour/triangulate.h"
+#include "contour/tristeps.h"
 
 #if defined(__clang__)
 #pragma clang fp contract(off)
@@ -79,7 +80,7 @@ std::vector<int> published_selection_order(const std::vector<double> &w)
     return iwp;
 }
 
-Result published_idtang(int ndp, const double *xd, const double *yd)
+Result published_idtang(int ndp, const double *xd, const double *yd, bool exact_third)
 {
     Result r;
     if (ndp < 4) {
@@ -131,6 +132,21 @@ Result published_idtang(int ndp, const double *xd, const double *yd)
                      (P.x(ipmn2) - P.x(ip)) * (P.y(ipmn1) - P.y(ip));
         if (std::fabs(crs) > std::fabs(dot) * EPSLN) break;
     }
+    // with exact_third, a point off the line of the pair by the exact sign
+    // when none is beyond the tolerance
+    int exact_side = 0;
+    if (jp > ndp && exact_third) {
+        for (jp = 3; jp <= ndp; ++jp) {
+            const int ip = iwp[jp];
+            if (!cntri::exact_range(P.x(ip)) || !cntri::exact_range(P.y(ip)) ||
+                !cntri::exact_range(P.x(ipmn1)) || !cntri::exact_range(P.y(ipmn1)) ||
+                !cntri::exact_range(P.x(ipmn2)) || !cntri::exact_range(P.y(ipmn2)))
+                continue;
+            exact_side = cntri::orient(P.x(ipmn1), P.y(ipmn1), P.x(ipmn2), P.y(ipmn2), P.x(ip),
+                                       P.y(ip));
+            if (exact_side != 0) break;
+        }
+    }
     if (jp > ndp) {
         r.failure = "collinear";
         return r;
@@ -158,7 +174,7 @@ Result published_idtang(int ndp, const double *xd, const double *yd)
     int ip1 = ipmn1, ip2 = ipmn2, ip3 = iwp[3];
     int nt = 0;
     ipt.assign(1, 0);
-    if (P.side(ip1, ip2, ip3) < 0.0)
+    if (exact_side != 0 ? exact_side < 0 : P.side(ip1, ip2, ip3) < 0.0)
         nt = add_tri(ip2, ip1, ip3);
     else
         nt = add_tri(ip1, ip2, ip3);
@@ -294,6 +310,11 @@ Result published_idtang(int ndp, const double *xd, const double *yd)
         r.ipl.push_back(S(k, 1) - 1);
         r.ipl.push_back(S(k, 2) - 1);
         r.ipl.push_back(S(k, 3) - 1);
+    }
+    // started within the tolerance of the line, only a sound mesh counts
+    if (exact_side != 0 && !cntri::sound_mesh(ndp, xd, yd, nt, r.ipt, nl)) {
+        r = Result{};
+        r.failure = "collinear";
     }
     return r;
 }

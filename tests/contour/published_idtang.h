@@ -16,7 +16,12 @@ struct Result {
     std::vector<int> ipl;      // start, end, triangle per border segment
 };
 
-Result published_idtang(int n, const double *x, const double *y);
+// With exact_third, a set the published collinearity test refuses goes on
+// with the first point in insertion order that lies off the line of the
+// closest pair by the exact orientation sign (the first triangle turned by
+// that sign); only a set with no such point, or whose mesh from such a
+// point is not sound (cntri::sound_mesh), fails as collinear.
+Result published_idtang(int n, const double *x, const double *y, bool exact_third = false);
 
 // The all-pairs closest pair (false for a pair at squared distance 0).
 bool published_closest_pair(int n, const double *x, const double *y, int &a, int &b);

@@ -196,6 +196,31 @@ std::vector<NamedSet> corpus()
     }());
     add("grid 40x40", whole_grid(40, 40, 1.0));
     add("uniform 3000", uniform(rng, 3000, 1.0));
+    // random angles on a circle: the closest pair is so close that every
+    // point sees it within the angle tolerance, and the border, built along
+    // the ring, turns the other way at points a hair inside it
+    for (double noise : {0.0, 1e-9, 1e-7, 1e-5}) {
+        for (int n : {400, 2500}) {
+            Pts p;
+            for (int i = 0; i < n; ++i) {
+                const double a = rng.range(0, 2 * 3.141592653589793);
+                const double r = 1.0 + noise * rng.range(-1, 1);
+                p.add(r * std::cos(a), r * std::sin(a));
+            }
+            add("ring " + std::to_string(n) + " noise " + std::to_string(noise), std::move(p));
+        }
+    }
+    // larger thin rings, where the centroid of the first triangle, a hair
+    // from the border, stops serving as the inner point
+    for (double noise : {1e-9, 1e-10}) {
+        Pts p;
+        for (int i = 0; i < 12000; ++i) {
+            const double a = rng.range(0, 2 * 3.141592653589793);
+            const double r = 1.0 + noise * rng.range(-1, 1);
+            p.add(r * std::cos(a), r * std::sin(a));
+        }
+        add("ring 12000 noise " + std::to_string(noise), std::move(p));
+    }
     add("ring and cloud", [&] {
         Pts p = regular_polygon(400, 10.0, 0.2, false);
         Pts q = uniform(rng, 400, 5.0);
@@ -208,31 +233,82 @@ std::vector<NamedSet> corpus()
 
 TEST(TriangulateFastPath, SameResultAsThePublishedLoops)
 {
-    long certified = 0, scanned_by_default = 0, compared = 0, failures = 0;
+    long certified = 0, past_reflex = 0, scanned_by_default = 0, compared = 0, failures = 0;
+    long taken_off_line = 0, recentred = 0;
     for (const NamedSet &set : corpus()) {
         SCOPED_TRACE(set.name);
         const Pts &p = set.points;
-        reftri::Result ref = reftri::published_idtang(p.n(), p.x.data(), p.y.data());
-        for (bool full_scan : {false, true}) {
-            tritest::Run r = tritest::run_triangulate(p, cntri::Options{full_scan});
-            ASSERT_EQ(tritest::failure_kind(r), ref.failure) << "full scan " << full_scan;
+        // the published loops, going on where a point lies off the line of
+        // the closest pair although none is beyond the angle tolerance
+        reftri::Result ref = reftri::published_idtang(p.n(), p.x.data(), p.y.data(), true);
+        reftri::Result published = reftri::published_idtang(p.n(), p.x.data(), p.y.data());
+        if (published.status) {
+            ASSERT_EQ(ref.ipt, published.ipt);
+            ASSERT_EQ(ref.ipl, published.ipl);
+        } else if (ref.status) {
+            ASSERT_EQ(published.failure, "collinear");
+            ++taken_off_line;
+        }
+        // by default, choosing the inner point afresh before every scan, and
+        // by the full scan
+        for (int way = 0; way < 3; ++way) {
+            cntri::Options options;
+            options.eager_recentre = way == 1;
+            options.full_scan = way == 2;
+            tritest::Run r = tritest::run_triangulate(p, options);
+            ASSERT_EQ(tritest::failure_kind(r), ref.failure) << "way " << way;
             if (!ref.status) continue;
-            ASSERT_EQ(r.ipt, ref.ipt) << "full scan " << full_scan;
-            ASSERT_EQ(r.ipl, ref.ipl) << "full scan " << full_scan;
-            if (!full_scan) {
+            ASSERT_EQ(r.ipt, ref.ipt) << "way " << way;
+            ASSERT_EQ(r.ipl, ref.ipl) << "way " << way;
+            if (way == 0) {
                 certified += r.stats.certified;
+                past_reflex += r.stats.past_reflex;
                 scanned_by_default += r.stats.scanned;
             }
+            if (way == 1) recentred += r.stats.recentred;
         }
         if (ref.status) ++compared; else ++failures;
     }
-    // both ways of finding the chain, and the failures, were exercised
+    // both ways of finding the chain, the runs behind turned border points,
+    // the sets the tolerance alone refuses, and the failures were exercised
     EXPECT_GT(compared, 800);
     EXPECT_GT(failures, 10);
     EXPECT_GT(certified, 10000);
+    EXPECT_GT(past_reflex, 1000);
     EXPECT_GT(scanned_by_default, 0);
-    std::printf("compared %ld sets (%ld failing alike); chains found from the convex border %ld, "
-                "by the full scan %ld\n", compared, failures, certified, scanned_by_default);
+    EXPECT_GT(taken_off_line, 2);
+    EXPECT_GT(recentred, 0);
+    std::printf("compared %ld sets (%ld failing alike, %ld refused by the tolerance alone); "
+                "chains found from the facing runs %ld (%ld past turned border points), "
+                "by the full scan %ld; inner point chosen afresh %ld times\n", compared, failures,
+                taken_off_line, certified, past_reflex, scanned_by_default, recentred);
+}
+
+// Points on a flat parabola and one far above, each seeing the closest pair
+// within the angle tolerance: the mesh grown from the point off its line
+// has a border star-shaped about no inner point, so every point is scanned
+// (and the mesh, not sound, is refused in the end). Choosing the inner
+// point afresh keeps failing there, and is then tried ever more seldom (a
+// few times, not once every few dozen points); the answer stays that of
+// the full scan.
+TEST(TriangulateFastPath, InnerPointChosenAfreshSeldomWhereItNeverServes)
+{
+    Rng rng(31);
+    Pts p;
+    p.add(0.0, 1.0);
+    for (int i = 1; i < 8000; ++i) {
+        const double t = rng.range(-1, 1);
+        p.add(t, 1e-3 * t * t);
+    }
+    tritest::Run r = tritest::run_triangulate(p);
+    cntri::Options full;
+    full.full_scan = true;
+    tritest::Run f = tritest::run_triangulate(p, full);
+    EXPECT_EQ(tritest::failure_kind(r), "collinear");
+    EXPECT_EQ(tritest::failure_kind(f), "collinear");
+    EXPECT_GT(r.stats.scanned, 7900);
+    EXPECT_GT(r.stats.recentred, 0);
+    EXPECT_LE(r.stats.recentred, 20);
 }
 
 TEST(TriangulateFastPath, ClosestPairAsTheAllPairsScan)

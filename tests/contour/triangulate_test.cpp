@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,7 @@ TEST(Idtang, PointsThatCannotOverflowAreTakenAsGiven)
     for (const auto &set : sets) {
         Pts p;
         for (auto [x, y] : set) p.add(x, y);
-        reftri::Result ref = reftri::published_idtang(p.n(), p.x.data(), p.y.data());
+        reftri::Result ref = reftri::published_idtang(p.n(), p.x.data(), p.y.data(), true);
         tritest::Run r = tritest::run_triangulate(p);
         ASSERT_EQ(tritest::failure_kind(r), ref.failure) << p.n() << " points";
         EXPECT_EQ(r.ipt, ref.ipt);
@@ -435,6 +436,62 @@ TEST(TriangulatePolygon, ProgressLinesPrecedeAFailure)
     EXPECT_EQ(g.err, "   ***Error - 2 of the input data points are identical\n"
                      "   ***Error! Triangulation failed!\n");
     EXPECT_EQ(g.phead, nullptr);
+}
+
+// Sets the angle tolerance refuses although a point lies off the line of
+// the closest pair. Points on a circle give a sound mesh (every triangle
+// counter-clockwise in exact arithmetic, no edge twice in one direction);
+// points on a line with one a hair off it would give triangles of zero area
+// over one another, and stay refused as collinear.
+TEST(Idtang, PointOffTheLineTriangulatesOnlyIntoASoundMesh)
+{
+    struct Row {
+        const char *what;
+        std::vector<std::pair<double, double>> points;
+        bool ok;
+    };
+    auto line_and = [](int m, double dx, double dy, double px, double py) {
+        std::vector<std::pair<double, double>> v;
+        for (int i = 0; i < m; ++i) v.emplace_back(i * dx, i * dy);
+        v.emplace_back(px, py);
+        return v;
+    };
+    auto circle = [](int m) {
+        std::vector<std::pair<double, double>> v;
+        for (int i = 0; i < m; ++i) {
+            const double a = 6.283185307179586 * i / m;
+            v.emplace_back(std::cos(a), std::sin(a));
+        }
+        return v;
+    };
+    const Row rows[] = {
+        {"axis, one point 1e-5 above its middle", line_and(10, 1, 0, 5, 1e-5), true},
+        {"axis, one point 1e-12 above its middle", line_and(10, 1, 0, 5, 1e-12), false},
+        {"axis, one point 1e-5 above, past its end", line_and(10, 1, 0, 20, 1e-5), false},
+        {"diagonal, one point 1e-9 off", line_and(12, 1, 1, 5, 5 + 1e-9), false},
+        {"2000 points on a circle", circle(2000), true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Pts p;
+        for (auto [x, y] : row.points) p.add(x, y);
+        tritest::Run r = tritest::run_triangulate(p);
+        if (!row.ok) {
+            EXPECT_EQ(r.status, 0);
+            EXPECT_NE(r.err.find("   ***Error! All collinear data points\n"), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(r.status, 1) << r.err;
+        std::set<std::pair<int, int>> edges;
+        for (int t = 0; t < r.nt; ++t) {
+            const int *c = &r.ipt[3 * static_cast<std::size_t>(t)];
+            EXPECT_EQ(cntri::orient(p.x[c[0]], p.y[c[0]], p.x[c[1]], p.y[c[1]], p.x[c[2]],
+                                    p.y[c[2]]), 1) << "triangle " << t;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_TRUE(edges.emplace(c[k], c[(k + 1) % 3]).second) << "triangle " << t;
+        }
+        EXPECT_EQ(r.nt, 2 * p.n() - r.nl - 2);
+    }
 }
 
 TEST(Idtang, TooFewPoints)

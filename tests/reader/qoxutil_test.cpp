@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "input/stream.h"
 #include "model/array.h"
@@ -120,6 +125,89 @@ TEST(QoxBinaryArray, FailuresGiveNullAndTheirMessage)
         EXPECT_EQ(err, r.err);
         if (a)
             CNfree_1D_double_array(a);
+    }
+}
+
+// The same arrays from a plain file (whose size bounds the array), a pipe
+// (where the array grows with the data) and memory, each after a text line
+// already read into the stream's buffer: the values, the byte after them,
+// and the failure when the count is more than the input holds.
+TEST(QoxBinaryArray, FilesPipesAndMemoryGiveTheSameArrays)
+{
+    std::vector<double> big(300000);
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = double(i) * 0.5 - 7.0;
+    struct Row {
+        const char *what;
+        std::vector<double> values;
+        long long n;   // the count announced
+        bool ok;
+    } rows[] = {
+        {"three values", {1.5, -2.0, 1e300}, 3, true},
+        {"more than the first room, grown twice", big, static_cast<long long>(big.size()), true},
+        {"first values of a longer array", big, 70000, true},
+        {"one value short", {1.0, 2.0}, 3, false},
+        {"large count, small input", big, 1000000000LL, false},
+    };
+    const std::string text = "% BINARY=True npts=3\n";
+    for (const Row &r : rows) {
+        const std::string bytes = text + bytes_of(r.values) + "rest";
+        for (const char *source : {"file", "pipe", "memory"}) {
+            SCOPED_TRACE(std::string(r.what) + ", " + source);
+            std::unique_ptr<CNstream> fp;
+            std::thread writer;
+            std::string path;
+            if (std::string(source) == "file") {
+                path = testing::TempDir() + "qoxutil_binary.bin";
+                FILE *f = std::fopen(path.c_str(), "wb");
+                ASSERT_NE(f, nullptr);
+                ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+                std::fclose(f);
+                fp = CNstream::from_fd(open(path.c_str(), O_RDONLY), 0, path.c_str());
+            } else if (std::string(source) == "pipe") {
+                int fds[2];
+                ASSERT_EQ(pipe(fds), 0);
+                writer = std::thread([fd = fds[1], &bytes] {
+                    std::size_t at = 0;
+                    while (at < bytes.size()) {
+                        ssize_t w = write(fd, bytes.data() + at, bytes.size() - at);
+                        if (w <= 0) break;
+                        at += static_cast<std::size_t>(w);
+                    }
+                    close(fd);
+                });
+                fp = CNstream::from_fd(fds[0], 0, "pipe");
+            } else {
+                fp = CNstream::from_string(bytes, 1000);
+            }
+            for (char c : text) ASSERT_EQ(fp->getc(), static_cast<unsigned char>(c));
+            testing::internal::CaptureStderr();
+            double *a = CNqox_read_binary_dbl_array(fp.get(), r.n);
+            std::string err = testing::internal::GetCapturedStderr();
+            if (r.ok) {
+                ASSERT_NE(a, nullptr);
+                EXPECT_EQ(std::vector<double>(a, a + r.n),
+                          std::vector<double>(r.values.begin(), r.values.begin() + r.n));
+                EXPECT_EQ(err, "");
+                // the input goes on right after the array
+                if (static_cast<std::size_t>(r.n) == r.values.size())
+                    EXPECT_EQ(fp->getc(), 'r');
+                else
+                    EXPECT_EQ(fp->getc(), 0);   // the low byte of 34993.0, the next value
+            } else {
+                EXPECT_EQ(a, nullptr);
+                EXPECT_EQ(err, "   ***Binary read error of data array!\n");
+                EXPECT_EQ(fp->getc(), EOF);   // everything there was taken
+            }
+            if (a)
+                CNfree_1D_double_array(a);
+            char rest[4096];
+            while (fp->read(rest, sizeof rest) > 0) {
+            }
+            fp->close();
+            if (writer.joinable()) writer.join();
+            if (!path.empty()) std::remove(path.c_str());
+        }
     }
 }
 
