@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -113,6 +114,28 @@ double *owned_copy(const std::vector<double> &a)
     return p;
 }
 
+// Sets PLOTDATA_THREADS for the life of the object, then puts back what
+// was there.
+class ThreadCount {
+public:
+    explicit ThreadCount(const char *n)
+    {
+        if (const char *old = std::getenv("PLOTDATA_THREADS")) old_ = old, had_ = true;
+        setenv("PLOTDATA_THREADS", n, 1);
+    }
+    ~ThreadCount()
+    {
+        if (had_) setenv("PLOTDATA_THREADS", old_.c_str(), 1);
+        else unsetenv("PLOTDATA_THREADS");
+    }
+    ThreadCount(const ThreadCount &) = delete;
+    ThreadCount &operator=(const ThreadCount &) = delete;
+
+private:
+    std::string old_;
+    bool had_ = false;
+};
+
 TEST(JoinIndexTest, RandomGridsGiveTheCurvesOfTheReferenceWalk)
 {
     Rng rng(20240611);
@@ -198,6 +221,19 @@ TEST(JoinIndexTest, RandomGridsGiveTheCurvesOfTheReferenceWalk)
             EXPECT_EQ(testing::internal::GetCapturedStderr(), ref_err);
             EXPECT_EQ(testing::internal::GetCapturedStdout(), ref_out);
             ASSERT_EQ(indexed, reference);
+
+            // one thread and several trace the same curves, warn the same
+            for (const char *threads : {"1", "3"}) {
+                SCOPED_TRACE(std::string("PLOTDATA_THREADS=") + threads);
+                ThreadCount count(threads);
+                testing::internal::CaptureStdout();
+                testing::internal::CaptureStderr();
+                CNslice_contours(ds.get(), 0);
+                const std::string threaded = ctest::exact_curves_text(ds.get());
+                EXPECT_EQ(testing::internal::GetCapturedStderr(), ref_err);
+                EXPECT_EQ(testing::internal::GetCapturedStdout(), ref_out);
+                ASSERT_EQ(threaded, reference);
+            }
 
             for (const CNcurve *C = ds->curvehead; C; C = C->next) {
                 ++traced;
@@ -415,6 +451,41 @@ TEST(JoinIndexTest, ExtremeGridsGiveTheCurvesOfTheReferenceWalk)
                     ASSERT_EQ(text[CN_JOIN_INDEXED], text[CN_JOIN_LINEAR]);
                 }
     EXPECT_GT(curves, 1000);
+}
+
+} // namespace
+
+namespace {
+
+// Many levels, so that workers run ahead of the levels taken and wait for
+// them: any thread count traces what one thread traces, in the same order.
+TEST(JoinThreadsTest, ManyLevelsOnAnyThreadCountGiveTheCurvesOfOneThread)
+{
+    Rng rng(7);
+    const int nx = 61, ny = 47;
+    ctest::Grid g;
+    for (int i = 0; i < nx; ++i) g.x.push_back(i * 0.5);
+    for (int j = 0; j < ny; ++j) g.y.push_back(j * 0.25 - 3);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i)
+            g.v.push_back(std::sin(0.3 * i) * std::cos(0.2 * j) + uniform(rng, -0.3, 0.3));
+    std::vector<double> levels;
+    for (int k = 0; k < 37; ++k) levels.push_back(-1.2 + k * 0.065);
+    for (int layout : {ctest::RECTS, ctest::TRIAS}) {
+        ctest::Dataset ds = ctest::grid_dataset(g, layout);
+        ctest::set_levels(ds.get(), levels);
+        std::string one;
+        for (const char *threads : {"1", "2", "5", "16", "200"}) {
+            SCOPED_TRACE(std::string("layout ") + std::to_string(layout) +
+                         ", PLOTDATA_THREADS=" + threads);
+            ThreadCount count(threads);
+            CNslice_contours(ds.get(), 0);
+            const std::string text = ctest::exact_curves_text(ds.get());
+            if (one.empty()) one = text;
+            ASSERT_EQ(text, one);
+        }
+        EXPECT_GT(std::count(one.begin(), one.end(), '\n'), 2000);
+    }
 }
 
 } // namespace
