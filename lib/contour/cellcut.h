@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "contour/endindex.h"
+#include "contour/neighbours.h"
 #include "model/dataset.h"
 #include "model/rect.h"
 #include "model/tria.h"
@@ -36,7 +37,8 @@ inline int CNpieces_apart(const CNpiece_end &a, const CNpiece_end &b, double del
 }
 
 // The pieces that the level z cuts from a cell with n corners c (3: a
-// triangle, 4: a rectangle), handed to add(p, q) in order. Returns 1 when the
+// triangle, 4: a rectangle), handed to add(p, q, ep, eq) in order, ep and
+// eq the edges (from corner e to corner e + 1) that p and q were cut from. Returns 1 when the
 // cell has a single cut edge (a cell that is not a proper cell at this level;
 // the caller warns), else 0.
 template <class Add>
@@ -53,10 +55,12 @@ int CNcut_cell(double z, const CNpiece_end *c, int n, double delta, int logx, in
 
     // plain records: cutting a cell must not pay for initialising points
     CNpiece_end P[4];
+    int E[4];
     int cuts = 0;
     for (int e = 0; e < n; ++e)
-        if (CNcut_edge(z, &c[e], &c[(e + 1) % n], &P[cuts], logx, logy, logz)) ++cuts;
+        if (CNcut_edge(z, &c[e], &c[(e + 1) % n], &P[cuts], logx, logy, logz)) E[cuts++] = e;
     auto apart = [&](int i, int j) { return CNpieces_apart(P[i], P[j], delta); };
+    auto piece = [&](int i, int j) { add(P[i], P[j], E[i], E[j]); };
 
     switch (cuts) {
     case 4: {
@@ -69,28 +73,28 @@ int CNcut_cell(double z, const CNpiece_end *c, int n, double delta, int logx, in
         const int lb = apart(b0, b1);
         // A corner on the level makes one pair a single point: the long
         // pair is then the contour, not a piece running across the cell.
-        if (la) add(P[a0], P[a1]);
-        if (lb) add(P[b0], P[b1]);
-        if (!la && !lb) add(P[0], P[f1]);
+        if (la) piece(a0, a1);
+        if (lb) piece(b0, b1);
+        if (!la && !lb) piece(0, f1);
         break;
     }
     case 3:
         if (apart(0, 1)) {
             // a rectangle whose three cuts are all apart keeps all three
             const bool all = n == 4 && apart(1, 2) && apart(2, 0);
-            add(P[0], P[1]);
+            piece(0, 1);
             if (all) {
-                add(P[1], P[2]);
-                add(P[2], P[0]);
+                piece(1, 2);
+                piece(2, 0);
             }
         } else if (apart(1, 2)) {
-            add(P[1], P[2]);
+            piece(1, 2);
         } else if (n == 3 && apart(2, 0)) {
-            add(P[2], P[0]);
+            piece(2, 0);
         }
         break;
     case 2:
-        if (apart(0, 1)) add(P[0], P[1]);
+        if (apart(0, 1)) piece(0, 1);
         break;
     case 1:
         return 1;
@@ -100,16 +104,19 @@ int CNcut_cell(double z, const CNpiece_end *c, int n, double delta, int logx, in
     return 0;
 }
 
-// Calls rect_fn(c) and tria_fn(c) with the corners of every usable cell
-// record of the dataset, rectangles first, each in list order.
+// Calls rect_fn(c, i) and tria_fn(c, i) with the corners of every usable
+// cell record of the dataset and its place in its list, rectangles first,
+// each in list order.
 template <class RectFn, class TriaFn>
 void CNvisit_cell_records(const CNdataset *dptr, RectFn &&rect_fn, TriaFn &&tria_fn)
 {
     CNpiece_end c[4];
-    for (const CNrect *R = dptr->recthead; R; R = R->next)
-        if (CNrect_corners(R, c)) rect_fn(c);
-    for (const CNtria *T = dptr->triahead; T; T = T->next)
-        if (CNtria_corners(T, c)) tria_fn(c);
+    std::size_t i = 0;
+    for (const CNrect *R = dptr->recthead; R; R = R->next, ++i)
+        if (CNrect_corners(R, c)) rect_fn(c, i);
+    i = 0;
+    for (const CNtria *T = dptr->triahead; T; T = T->next, ++i)
+        if (CNtria_corners(T, c)) tria_fn(c, i);
 }
 
 // The cells of a mesh as every level of one slicing reads them.
@@ -133,11 +140,16 @@ public:
     // The number of cells.
     std::size_t size() const { return lo_.size(); }
 
+    // The rectangles as a grid, or null when they are not one (or the mesh
+    // has triangles).
+    const CNcell_grid *grid() const { return grid_.recognised() ? &grid_ : nullptr; }
+
     // The rank of a level among the sorted levels.
     std::uint32_t rank(double level) const;
 
-    // Calls rect_fn(c) and tria_fn(c) with the corners of the cells the
-    // level of this rank may cut, rectangles first, each in list order.
+    // Calls rect_fn(c, i) and tria_fn(c, i) with the corners of the cells
+    // the level of this rank may cut and their places in their lists,
+    // rectangles first, each in list order.
     template <class RectFn, class TriaFn>
     void visit(std::uint32_t r, RectFn &&rect_fn, TriaFn &&tria_fn) const
     {
@@ -149,9 +161,9 @@ public:
             for (std::size_t i = b * block; i < end; ++i) {
                 if (r < lo_[i] || r > hi_[i]) continue;
                 if (i < nrects_) {
-                    if (rect(i, c)) rect_fn(c);
+                    if (rect(i, c)) rect_fn(c, i);
                 } else if (tria(i - nrects_, c)) {
-                    tria_fn(c);
+                    tria_fn(c, i - nrects_);
                 }
             }
         }
@@ -169,11 +181,12 @@ private:
 
     std::vector<double> levels_;
     bool numbered_ = false;
-    CNhuge_vector<CNpiece_end> corners_;        // by node ID
-    CNhuge_vector<std::uint32_t> corner_ids_;   // four per cell
+    std::vector<CNpiece_end> corners_;        // by node ID
+    std::vector<std::uint32_t> corner_ids_;   // four per cell
     std::size_t nrects_ = 0, ntrias_ = 0;
     std::vector<const CNrect *> rects_;         // when the nodes are not numbered
     std::vector<const CNtria *> trias_;
-    CNhuge_vector<std::uint32_t> lo_, hi_;      // per cell, rectangles first
+    std::vector<std::uint32_t> lo_, hi_;      // per cell, rectangles first
     std::vector<std::uint32_t> blo_, bhi_;      // per block of cells
+    CNcell_grid grid_;
 };

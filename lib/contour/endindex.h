@@ -6,45 +6,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <vector>
-
-#include <sys/mman.h>
-
-// An allocator for the large arrays of the tracing: blocks of 2 MiB and
-// more are offered to the system for huge pages, which spares the scattered
-// reads of the join most of their TLB misses (only advice: without huge
-// pages the memory works the same).
-template <class T>
-struct CNhuge_allocator {
-    using value_type = T;
-    static constexpr std::size_t huge_page = 2 * 1024 * 1024;
-
-    CNhuge_allocator() = default;
-    template <class U>
-    CNhuge_allocator(const CNhuge_allocator<U> &) noexcept {}
-
-    T *allocate(std::size_t n)
-    {
-        if (n > static_cast<std::size_t>(-1) / sizeof(T) / 2) throw std::bad_alloc();
-        const std::size_t bytes = n * sizeof(T);
-        const std::size_t align = bytes >= huge_page ? huge_page : (alignof(T) > 64 ? alignof(T) : 64);
-        void *p = std::aligned_alloc(align, (bytes + align - 1) / align * align);
-        if (!p) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        if (bytes >= huge_page) madvise(p, bytes, MADV_HUGEPAGE);
-#endif
-        return static_cast<T *>(p);
-    }
-    void deallocate(T *p, std::size_t) noexcept { std::free(p); }
-
-    template <class U>
-    bool operator==(const CNhuge_allocator<U> &) const noexcept { return true; }
-};
-
-template <class T>
-using CNhuge_vector = std::vector<T, CNhuge_allocator<T>>;
 
 // A cut point of a cell edge.
 struct CNpiece_end {
@@ -102,11 +65,14 @@ public:
                std::size_t expected);
     // Appends a piece; throws std::bad_alloc when memory is short.
     void add(const CNpiece_end &pt1, const CNpiece_end &pt2);
+    // Appends a piece whose ends are filed only as asked: an end not filed
+    // gets the partners that pair() gives it, and is nobody's partner here.
+    void add(const CNpiece_end &pt1, const CNpiece_end &pt2, bool file1, bool file2);
     // Finds the partners of all ends; throws std::bad_alloc when memory is
     // short.
     void finish();
 
-    const CNhuge_vector<CNpiece> &pieces() const { return pieces_; }
+    const std::vector<CNpiece> &pieces() const { return pieces_; }
     // The first piece not taken with an end matching end k, or none.
     std::size_t find(std::size_t k) const;
     // The one partner of end k, or none when it has none or several; the
@@ -123,6 +89,13 @@ public:
         const char *p = reinterpret_cast<const char *>(&pieces_[k >> 1]);
         __builtin_prefetch(p);
         __builtin_prefetch(p + sizeof(CNpiece) - 1);
+    }
+    // Makes ends a and b partners of each other, after finish (for ends
+    // matched outside the index); throws std::bad_alloc when memory is short.
+    void pair(std::size_t a, std::size_t b)
+    {
+        add_partner(a, b);
+        add_partner(b, a);
     }
     // Marks a piece as used up; find passes over it from now on.
     void take(std::size_t piece) { taken_[piece] = 1; }
@@ -150,13 +123,13 @@ private:
     }
     void add_partner(std::size_t k, std::size_t j);
 
-    CNhuge_vector<CNpiece> pieces_;
+    std::vector<CNpiece> pieces_;
     // per end: no partner (0), one partner end j ((j + 1) * 2), or the first
     // of a chain of nodes ((node number + 1) * 2 + 1); 32 bits keep the
     // array small enough to stay in the cache while the join runs
-    CNhuge_vector<std::uint32_t> link_;
+    std::vector<std::uint32_t> link_;
     double delta_ = 0;
-    CNhuge_vector<std::uint8_t> taken_;
+    std::vector<std::uint8_t> taken_;
     bool all_y_ = false;    // infinite tolerance: y plays no part
     double yscale_ = 1;     // y cells are 1 / yscale_ wide, a power of two
     double yreach_ = 0;     // beyond every coinciding y
@@ -168,11 +141,11 @@ private:
     // the home tile of each end, marked when its reach crosses into others
     static constexpr std::uint32_t reaching = std::uint32_t{1} << 31;
     static constexpr std::uint32_t unfiled = ~std::uint32_t{0};
-    CNhuge_vector<std::uint32_t> homes_;
+    std::vector<std::uint32_t> homes_;
     std::vector<std::uint64_t> fill_;
     // the ends of each tile: the end's number times two, plus 1 for a guest
     // (an end resident in a neighbour tile whose reach comes in)
-    CNhuge_vector<std::uint64_t> records_;
+    std::vector<std::uint64_t> records_;
     // the hash of the tile being searched: record numbers and their keys
     std::vector<std::uint32_t> table_;
     std::vector<std::uint64_t> hashes_;

@@ -22,6 +22,7 @@
 #include "contour/endindex.h"
 #include "contour/join.h"
 #include "contour/levels.h"
+#include "contour/neighbours.h"
 #include "model/curve.h"
 #include "model/dataset.h"
 #include "model/line.h"
@@ -74,33 +75,75 @@ struct Cutter {
     {
     }
 
-    // Hands the pieces of the level to add(p, q) and counts the cells with a
+    // Hands the pieces of the level to add(p, q, ep, eq, c, cell) (the
+    // cell's corners and its place in its list) and counts the cells with a
     // single cut edge into single.
     template <class Add>
     void cut(double level, bool use_table, int &single, Add &&add) const
     {
-        auto rect = [&](const CNpiece_end *c) {
-            single += CNcut_cell(level, c, 4, delta, logx, logy, logz, add);
+        auto rect = [&](const CNpiece_end *c, std::size_t cell) {
+            single += CNcut_cell(level, c, 4, delta, logx, logy, logz,
+                                 [&](const CNpiece_end &p, const CNpiece_end &q, int ep, int eq) {
+                                     add(p, q, ep, eq, c, cell);
+                                 });
         };
-        auto tria = [&](const CNpiece_end *c) {
-            single += CNcut_cell(level, c, 3, delta, logx, logy, logz, add);
+        auto tria = [&](const CNpiece_end *c, std::size_t cell) {
+            single += CNcut_cell(level, c, 3, delta, logx, logy, logz,
+                                 [&](const CNpiece_end &p, const CNpiece_end &q, int ep, int eq) {
+                                     add(p, q, ep, eq, c, cell);
+                                 });
         };
         if (use_table && cells) cells->visit(cells->rank(level), rect, tria);
         else CNvisit_cell_records(dptr, rect, tria);
     }
 
     // The pieces of the level into the index and their partners found;
-    // throws std::bad_alloc when memory is short.
-    void cut_into_index(double level, CNend_index &index, int &single) const
+    // throws std::bad_alloc when memory is short. On a grid traced along
+    // linear axes only the ends near the cells' corners go through the
+    // index's search; the others meet their partners across their edges.
+    void cut_into_index(double level, CNend_index &index, CNneighbour_join &neighbours,
+                        int &single) const
     {
         // the cut points lie within the dataset's bounds, which frame the
         // index's tiles; a level has about as many ends as the one before
         std::size_t expected = 2 * index.pieces().size();
         if (!expected) expected = 2 * (cells ? cells->size() : 4096);
-        index.begin(delta, xmin, xmax, ymin, ymax, expected);
+        const CNcell_grid *grid = cells ? cells->grid() : nullptr;
+        const double my = grid ? grid->margin_along_y(delta) : 0;
+        const double mx = grid ? grid->margin_along_x(delta) : 0;
+        if (!grid || logx || logy || logz || !(mx > 0) || !(my > 0)) {
+            index.begin(delta, xmin, xmax, ymin, ymax, expected);
+            cut(level, true, single,
+                [&](const CNpiece_end &p, const CNpiece_end &q, int, int, const CNpiece_end *,
+                    std::size_t) { index.add(p, q); });
+            index.finish();
+            return;
+        }
+        // the index holds a few ends per corner the level passes near
+        index.begin(delta, xmin, xmax, ymin, ymax, expected / 16);
+        neighbours.clear();
+        // the edge an end is paired across, or none (the border); whether
+        // it lies within the margin of one of the edge's ends
+        auto edge_of = [&](std::size_t cell, int e) {
+            return grid->interior(cell, e) ? e : CNcell_grid::no_edge;
+        };
+        auto near_node = [&](const CNpiece_end &p, const CNpiece_end *c, int e) {
+            const CNpiece_end &a = c[e], &b = c[(e + 1) % 4];
+            if (grid->along_y(e))
+                return !(std::min(std::fabs(p.y - a.y), std::fabs(p.y - b.y)) > my);
+            return !(std::min(std::fabs(p.x - a.x), std::fabs(p.x - b.x)) > mx);
+        };
         cut(level, true, single,
-            [&](const CNpiece_end &p, const CNpiece_end &q) { index.add(p, q); });
+            [&](const CNpiece_end &p, const CNpiece_end &q, int ep, int eq, const CNpiece_end *c,
+                std::size_t cell) {
+                const int e1 = edge_of(cell, ep), e2 = edge_of(cell, eq);
+                const bool f1 = e1 == CNcell_grid::no_edge || near_node(p, c, e1);
+                const bool f2 = e2 == CNcell_grid::no_edge || near_node(q, c, e2);
+                index.add(p, q, f1, f2);
+                neighbours.add(cell, e1, f1, e2, f2);
+            });
         index.finish();
+        neighbours.link(*grid, index, delta);
     }
 };
 
@@ -111,7 +154,8 @@ void trace_by_walk(const Cutter &cutter, double level, CNcurve *&curvehead, CNcu
 {
     CNline *linehead = nullptr, *linetail = nullptr;
     int single = 0;
-    cutter.cut(level, false, single, [&](const CNpiece_end &p, const CNpiece_end &q) {
+    cutter.cut(level, false, single, [&](const CNpiece_end &p, const CNpiece_end &q, int, int,
+                                         const CNpiece_end *, std::size_t) {
         CNpoint a, b;
         a.x = p.x;
         a.y = p.y;
@@ -138,14 +182,15 @@ CNcurve_style level_style(CNdataset *dptr, double level, int levelid,
 // The curves of one level on the calling thread: the cells cut (those the
 // table lets through, or all), the pieces joined with the given search.
 void trace_level(CNdataset *dptr, const Cutter &cutter, double level, int levelid,
-                 const CNcurve_property *cprop, int join, CNend_index &index)
+                 const CNcurve_property *cprop, int join, CNend_index &index,
+                 CNneighbour_join &neighbours)
 {
     char label[1000];
     const CNcurve_style style = level_style(dptr, level, levelid, cprop, label);
     if (join != CN_JOIN_LINEAR) {
         int single = 0;
         try {
-            cutter.cut_into_index(level, index, single);
+            cutter.cut_into_index(level, index, neighbours, single);
             warn_single_cuts(single);
             CNjoin_by_index(index, dptr->curvehead, dptr->curvetail, cutter.delta, style);
             return;
@@ -200,7 +245,9 @@ bool trace_threaded(CNdataset *dptr, const Cutter &cutter, std::vector<LevelJob>
     const std::size_t ahead = 2 * nthreads;
 
     auto worker = [&] {
-        CNend_index index;      // its memory serves the worker's levels
+        // their memory serves the worker's levels
+        CNend_index index;
+        CNneighbour_join neighbours;
         for (;;) {
             std::unique_lock<std::mutex> lock(m);
             work.wait(lock, [&] { return next >= jobs.size() || next < emitted + ahead; });
@@ -208,7 +255,7 @@ bool trace_threaded(CNdataset *dptr, const Cutter &cutter, std::vector<LevelJob>
             LevelJob &job = jobs[next++];
             lock.unlock();
             try {
-                cutter.cut_into_index(job.level, index, job.single);
+                cutter.cut_into_index(job.level, index, neighbours, job.single);
                 CNjoin_by_index(index, cutter.delta, job.curves);
             } catch (const std::bad_alloc &) {
                 job.failed = true;
@@ -317,7 +364,8 @@ void CNfind_contour(CNdataset *dptr, double level, int levelid, CNcurve_property
 {
     if (!dptr) return;
     CNend_index index;
-    trace_level(dptr, Cutter(dptr, nullptr), level, levelid, cprop, join, index);
+    CNneighbour_join neighbours;
+    trace_level(dptr, Cutter(dptr, nullptr), level, levelid, cprop, join, index, neighbours);
 }
 
 void CNslice_contours(CNdataset *dptr, int verbose)
@@ -377,11 +425,13 @@ void CNslice_contours(CNdataset *dptr, int verbose, int join)
     const std::size_t nthreads = cells ? thread_count(jobs.size()) : 1;
     if (nthreads > 1 && trace_threaded(dptr, cutter, jobs, nthreads)) return;
 
-    CNend_index index;      // its memory serves every level
+    // their memory serves every level
+    CNend_index index;
+    CNneighbour_join neighbours;
     int levelid = 0;
     for (CNcontstep *C = dptr->cstephead; C; C = C->next) {
         if (traced(C)) {
-            trace_level(dptr, cutter, C->value, levelid, &C->property, join, index);
+            trace_level(dptr, cutter, C->value, levelid, &C->property, join, index, neighbours);
             ++levelid;
         }
     }

@@ -1,20 +1,11 @@
 #include "model/pool.h"
 
 #include <cstdlib>
-#include <sys/mman.h>
 
-namespace {
-constexpr std::size_t huge_page = 2 * 1024 * 1024;
-}
-
+// Huge pages were tried here: asked for by advice, they made the same run
+// take anywhere from a fifth to nearly twice its usual time (the system
+// stalls compacting memory for them) without a better median.
 void *CNpool_chunk(std::size_t bytes) noexcept
 {
-    if (bytes < huge_page)
-        return std::aligned_alloc(64, bytes);
-    void *mem = std::aligned_alloc(huge_page, (bytes + huge_page - 1) / huge_page * huge_page);
-#ifdef MADV_HUGEPAGE
-    // Only advice: without huge pages the chunk works the same.
-    if (mem) madvise(mem, bytes, MADV_HUGEPAGE);
-#endif
-    return mem;
+    return std::aligned_alloc(64, bytes);
 }
