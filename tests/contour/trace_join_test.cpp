@@ -489,3 +489,60 @@ TEST(JoinThreadsTest, ManyLevelsOnAnyThreadCountGiveTheCurvesOfOneThread)
 }
 
 } // namespace
+
+namespace {
+
+// Grids whose values sit on the level or a hair off it, by offsets around
+// the tolerance (2e-8 of the contour range, in distance): cuts near a node
+// meet the cuts of the node's other edges within the tolerance without being
+// on the node, which only the index's search finds. Regular and uneven
+// coordinates, rectangles made by hand and from the grid, with and without
+// the ring, traced on one and on several threads.
+TEST(JoinNeighboursTest, CutsNearTheNodesJoinAsTheWalkJoinsThem)
+{
+    Rng rng(424242);
+    const double offsets[] = {0.0,  1e-16, -1e-16, 1e-12, -1e-12, 1e-9, -1e-9,
+                              3e-8, -3e-8, 1e-7,   -1e-7, 1e-5,   -1e-5, 0.25};
+    int rounds_with_curves = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int nx = 3 + pick(rng, 12), ny = 3 + pick(rng, 12);
+        ctest::Grid g;
+        const bool uneven = pick(rng, 2);
+        for (int i = 0; i < nx; ++i) g.x.push_back(uneven ? i + uniform(rng, 0, 0.5) : i);
+        for (int j = 0; j < ny; ++j) g.y.push_back(uneven ? 2 * j + uniform(rng, 0, 1) : j * 0.5);
+        const double level = 0.5;
+        for (int k = 0; k < nx * ny; ++k) {
+            const double off = offsets[pick(rng, static_cast<int>(std::size(offsets)))];
+            g.v.push_back(pick(rng, 3) ? level + (pick(rng, 2) ? off : -off)
+                                       : uniform(rng, 0, 1));
+        }
+        // the tolerance follows the contour range: keep it at [0, 1]
+        g.v[0] = 0;
+        g.v[1] = 1;
+        const int layout = pick(rng, 3);
+        std::string row = "round " + std::to_string(round) + (uneven ? " uneven" : " regular") +
+                          " layout " + std::to_string(layout);
+        SCOPED_TRACE(row);
+        ctest::Dataset ds;
+        if (layout == 0) {
+            ds = ctest::grid_dataset(g, ctest::RECTS);
+        } else {
+            ds.reset(CNget_rectilinear_contour_data("near.qox", "near", owned_copy(g.x),
+                                                    owned_copy(g.y), owned_copy(g.v), nx, ny,
+                                                    layout == 2, CN_INTERP_RECT, 0));
+        }
+        ASSERT_TRUE(ds);
+        ctest::set_levels(ds.get(), {level, 0.25, level + 1e-9});
+        CNslice_contours(ds.get(), 0, CN_JOIN_LINEAR);
+        const std::string reference = ctest::exact_curves_text(ds.get());
+        if (ds->curvehead) ++rounds_with_curves;
+        for (const char *threads : {"1", "3"}) {
+            ThreadCount count(threads);
+            CNslice_contours(ds.get(), 0);
+            ASSERT_EQ(ctest::exact_curves_text(ds.get()), reference) << threads << " threads";
+        }
+    }
+    EXPECT_GT(rounds_with_curves, 250);
+}
+
+} // namespace
