@@ -118,7 +118,7 @@ CNcell_table::CNcell_table(const CNdataset *dptr, std::vector<double> levels)
     for (std::size_t i = 0; i < nrects_; ++i) add_range(rect(i, c) ? c : nullptr, 4);
     const std::size_t ntrias = numbered_ ? ntrias_ : trias_.size();
     for (std::size_t i = 0; i < ntrias; ++i) add_range(tria(i, c) ? c : nullptr, 3);
-    if (numbered_ && ntrias == 0) grid_.recognise(corners_, corner_ids_, nrects_);
+    if (numbered_ && ntrias == 0) grid_.recognise(corners_.data(), corners_.size(), corner_ids_.data(), nrects_);
 }
 
 std::uint32_t CNcell_table::rank(double level) const

@@ -181,12 +181,12 @@ private:
 
     std::vector<double> levels_;
     bool numbered_ = false;
-    std::vector<CNpiece_end> corners_;        // by node ID
-    std::vector<std::uint32_t> corner_ids_;   // four per cell
+    CNhuge_vector<CNpiece_end> corners_;        // by node ID
+    CNhuge_vector<std::uint32_t> corner_ids_;   // four per cell
     std::size_t nrects_ = 0, ntrias_ = 0;
     std::vector<const CNrect *> rects_;         // when the nodes are not numbered
     std::vector<const CNtria *> trias_;
-    std::vector<std::uint32_t> lo_, hi_;      // per cell, rectangles first
+    CNhuge_vector<std::uint32_t> lo_, hi_;      // per cell, rectangles first
     std::vector<std::uint32_t> blo_, bhi_;      // per block of cells
     CNcell_grid grid_;
 };

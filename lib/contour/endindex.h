@@ -6,8 +6,45 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <vector>
+
+#include <sys/mman.h>
+
+// An allocator for the large arrays of the tracing: blocks of 2 MiB and
+// more are offered to the system for huge pages, which spares the scattered
+// reads of the join most of their TLB misses (only advice: without huge
+// pages the memory works the same).
+template <class T>
+struct CNhuge_allocator {
+    using value_type = T;
+    static constexpr std::size_t huge_page = 2 * 1024 * 1024;
+
+    CNhuge_allocator() = default;
+    template <class U>
+    CNhuge_allocator(const CNhuge_allocator<U> &) noexcept {}
+
+    T *allocate(std::size_t n)
+    {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T) / 2) throw std::bad_alloc();
+        const std::size_t bytes = n * sizeof(T);
+        const std::size_t align = bytes >= huge_page ? huge_page : (alignof(T) > 64 ? alignof(T) : 64);
+        void *p = std::aligned_alloc(align, (bytes + align - 1) / align * align);
+        if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        if (bytes >= huge_page) madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+        return static_cast<T *>(p);
+    }
+    void deallocate(T *p, std::size_t) noexcept { std::free(p); }
+
+    template <class U>
+    bool operator==(const CNhuge_allocator<U> &) const noexcept { return true; }
+};
+
+template <class T>
+using CNhuge_vector = std::vector<T, CNhuge_allocator<T>>;
 
 // A cut point of a cell edge.
 struct CNpiece_end {
@@ -72,7 +109,7 @@ public:
     // short.
     void finish();
 
-    const std::vector<CNpiece> &pieces() const { return pieces_; }
+    const CNhuge_vector<CNpiece> &pieces() const { return pieces_; }
     // The first piece not taken with an end matching end k, or none.
     std::size_t find(std::size_t k) const;
     // The one partner of end k, or none when it has none or several; the
@@ -123,13 +160,13 @@ private:
     }
     void add_partner(std::size_t k, std::size_t j);
 
-    std::vector<CNpiece> pieces_;
+    CNhuge_vector<CNpiece> pieces_;
     // per end: no partner (0), one partner end j ((j + 1) * 2), or the first
     // of a chain of nodes ((node number + 1) * 2 + 1); 32 bits keep the
     // array small enough to stay in the cache while the join runs
-    std::vector<std::uint32_t> link_;
+    CNhuge_vector<std::uint32_t> link_;
     double delta_ = 0;
-    std::vector<std::uint8_t> taken_;
+    CNhuge_vector<std::uint8_t> taken_;
     bool all_y_ = false;    // infinite tolerance: y plays no part
     double yscale_ = 1;     // y cells are 1 / yscale_ wide, a power of two
     double yreach_ = 0;     // beyond every coinciding y
@@ -141,11 +178,11 @@ private:
     // the home tile of each end, marked when its reach crosses into others
     static constexpr std::uint32_t reaching = std::uint32_t{1} << 31;
     static constexpr std::uint32_t unfiled = ~std::uint32_t{0};
-    std::vector<std::uint32_t> homes_;
+    CNhuge_vector<std::uint32_t> homes_;
     std::vector<std::uint64_t> fill_;
     // the ends of each tile: the end's number times two, plus 1 for a guest
     // (an end resident in a neighbour tile whose reach comes in)
-    std::vector<std::uint64_t> records_;
+    CNhuge_vector<std::uint64_t> records_;
     // the hash of the tile being searched: record numbers and their keys
     std::vector<std::uint32_t> table_;
     std::vector<std::uint64_t> hashes_;

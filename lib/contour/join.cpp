@@ -145,7 +145,7 @@ private:
         return static_cast<std::size_t>(P - pieces_.data());
     }
 
-    const std::vector<CNpiece> &pieces_;
+    const CNhuge_vector<CNpiece> &pieces_;
     CNend_index &index_;
     double delta_;
     std::size_t next_ = 0;      // no piece before it is left

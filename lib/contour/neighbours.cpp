@@ -16,7 +16,7 @@
 
 namespace {
 
-bool same_edge(const std::vector<std::uint32_t> &ids, std::size_t p, int e, std::size_t q, int f)
+bool same_edge(const std::uint32_t *ids, std::size_t p, int e, std::size_t q, int f)
 {
     const std::uint32_t a = ids[4 * p + e], b = ids[4 * p + (e + 1) % 4];
     const std::uint32_t c = ids[4 * q + f], d = ids[4 * q + (f + 1) % 4];
@@ -25,13 +25,13 @@ bool same_edge(const std::vector<std::uint32_t> &ids, std::size_t p, int e, std:
 
 } // namespace
 
-bool CNcell_grid::recognise(const std::vector<CNpiece_end> &corners,
-                            const std::vector<std::uint32_t> &ids, std::size_t nrects)
+bool CNcell_grid::recognise(const CNpiece_end *corners, std::size_t ncorners,
+                            const std::uint32_t *ids, std::size_t nrects)
 {
     ncells_ = 0;
-    if (nrects < 2 || ids.size() < 4 * nrects) return false;
+    if (nrects < 2) return false;
     for (std::size_t i = 0; i < 4 * nrects; ++i)
-        if (ids[i] >= corners.size()) return false;     // a broken cell
+        if (ids[i] >= ncorners) return false;     // a broken cell
     auto at = [&](std::size_t p, int k) -> const CNpiece_end & { return corners[ids[4 * p + k]]; };
 
     // the turn of the corners, from the first cell
@@ -137,7 +137,7 @@ std::size_t CNneighbour_join::first_of(std::size_t cell, std::size_t before)
 
 void CNneighbour_join::link(const CNcell_grid &grid, CNend_index &index, double delta)
 {
-    const std::vector<CNpiece> &pieces = index.pieces();
+    const auto &pieces = index.pieces();
     auto point = [&](std::size_t k) -> const CNpiece_end & {
         return (k & 1) ? pieces[k >> 1].pt2 : pieces[k >> 1].pt1;
     };

@@ -19,8 +19,9 @@ public:
     static constexpr int no_edge = -1;
 
     // Whether the rectangles form such a grid: corner k of rectangle p is
-    // corners[ids[4 p + k]].
-    bool recognise(const std::vector<CNpiece_end> &corners, const std::vector<std::uint32_t> &ids,
+    // corners[ids[4 p + k]] (ids holding 4 nrects numbers below ncorners
+    // for a whole grid).
+    bool recognise(const CNpiece_end *corners, std::size_t ncorners, const std::uint32_t *ids,
                    std::size_t nrects);
     bool recognised() const { return ncells_ != 0; }
 
@@ -89,6 +90,6 @@ private:
     }
     std::size_t first_of(std::size_t cell, std::size_t before);
 
-    std::vector<std::uint64_t> tags_;
+    CNhuge_vector<std::uint64_t> tags_;
     std::size_t cursor_ = 0;
 };
