@@ -118,7 +118,11 @@ CNcell_table::CNcell_table(const CNdataset *dptr, std::vector<double> levels)
     for (std::size_t i = 0; i < nrects_; ++i) add_range(rect(i, c) ? c : nullptr, 4);
     const std::size_t ntrias = numbered_ ? ntrias_ : trias_.size();
     for (std::size_t i = 0; i < ntrias; ++i) add_range(tria(i, c) ? c : nullptr, 3);
-    if (numbered_ && ntrias == 0) grid_.recognise(corners_.data(), corners_.size(), corner_ids_.data(), nrects_);
+    // Recognising the grid is a pass over all cells; it pays when the
+    // levels cut many of them (a noisy grid), not when they cut a few
+    // lines through a smooth one.
+    if (numbered_ && ntrias == 0 && cuts_ >= nrects_ / 8)
+        grid_.recognise(corners_.data(), corners_.size(), corner_ids_.data(), nrects_);
 }
 
 std::uint32_t CNcell_table::rank(double level) const
@@ -226,6 +230,7 @@ void CNcell_table::add_range(const CNpiece_end *c, int n)
     }
     lo_.push_back(lo);
     hi_.push_back(hi);
+    if (lo <= hi) cuts_ += std::min<std::size_t>(hi - lo + 1, levels_.size());
     blo_.back() = std::min(blo_.back(), lo);
     bhi_.back() = std::max(bhi_.back(), hi);
 }

@@ -188,5 +188,6 @@ private:
     std::vector<const CNtria *> trias_;
     CNhuge_vector<std::uint32_t> lo_, hi_;      // per cell, rectangles first
     std::vector<std::uint32_t> blo_, bhi_;      // per block of cells
+    std::size_t cuts_ = 0;      // the cells the levels may cut, summed over the levels
     CNcell_grid grid_;
 };
