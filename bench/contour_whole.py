@@ -38,6 +38,14 @@ def write_qox(path, x, y, z, levels):
         f.write(b"\n$ END\n")
 
 
+def without_date(path):
+    """The output without the run date of its header."""
+    with open(path, "rb") as f:
+        data = f.read()
+    start = data.find(b"Run Date")
+    return data if start < 0 else data[:start] + data[data.find(b"\n", start):]
+
+
 def run(qox2qox, src, out, threads):
     env = dict(os.environ, PLOTDATA_THREADS=str(threads))
     t = subprocess.run(["/usr/bin/time", "-f", "%e %M", qox2qox, "-b", "-o", out, src],
@@ -71,7 +79,7 @@ def main():
             for _ in range(rounds):
                 ser.append(run(qox2qox, src, src + ".1.out", 1))
                 thr.append(run(qox2qox, src, src + ".n.out", threads))
-            same = open(src + ".1.out", "rb").read() == open(src + ".n.out", "rb").read()
+            same = without_date(src + ".1.out") == without_date(src + ".n.out")
             ms = statistics.median(w for w, _ in ser)
             mt = statistics.median(w for w, _ in thr)
             npts = x.size * y.size
