@@ -164,8 +164,9 @@ void CNneighbour_join::link(const CNcell_grid &grid, CNend_index &index, double 
             // the pieces of the same cell before this one
             std::size_t j = i;
             while (j > 0 && cell_of(j - 1) == cell) meet(k, filed, --j, e);
-            const std::size_t q = grid.across(cell, e);
-            if (q == CNcell_grid::none || q > cell) continue;
+            // an end is given an edge only where the edge has a cell across
+            const std::size_t q = grid.across_interior(cell, e);
+            if (q > cell) continue;
             const int f = grid.shared(e);
             if (q + 1 == cell) {
                 // the cell before: its pieces are the ones just before

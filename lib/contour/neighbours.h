@@ -34,24 +34,28 @@ public:
 
     // Whether edge e of a cell runs along y (a constant x).
     bool along_y(int e) const { return along_y_[e]; }
-    // Whether the cell has a neighbour across its edge e.
-    bool interior(std::size_t cell, int e) const
+    // The edges of the cell that have a neighbour across, as bits 1 << e
+    // (one division per cell).
+    unsigned interior_edges(std::size_t cell) const
     {
-        return across(cell, e) != none;
+        const std::size_t col = cell % row_;
+        unsigned bits = 0;
+        if (back_ != no_edge && col) bits |= 1u << back_;
+        if (front_ != no_edge && col != row_ - 1) bits |= 1u << front_;
+        if (below_ != no_edge && cell >= row_) bits |= 1u << below_;
+        if (above_ != no_edge && cell + row_ < ncells_) bits |= 1u << above_;
+        return bits;
     }
-    // The cell across edge e of the cell, or none.
-    std::size_t across(std::size_t cell, int e) const
+    // The cell across edge e, which must have one.
+    std::size_t across_interior(std::size_t cell, int e) const
     {
-        if (e == back_) return cell % row_ ? cell - 1 : none;
-        if (e == front_) return cell % row_ != row_ - 1 ? cell + 1 : none;
-        if (e == below_) return cell >= row_ ? cell - row_ : none;
-        if (e == above_) return cell + row_ < ncells_ ? cell + row_ : none;
-        return none;
+        if (e == back_) return cell - 1;
+        if (e == front_) return cell + 1;
+        if (e == below_) return cell - row_;
+        return cell + row_;
     }
     // The edge of the cell across edge e that is the same edge.
     int shared(int e) const { return shared_[e]; }
-
-    static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
 private:
     std::size_t ncells_ = 0, row_ = 1;

@@ -124,8 +124,8 @@ struct Cutter {
         neighbours.clear();
         // the edge an end is paired across, or none (the border); whether
         // it lies within the margin of one of the edge's ends
-        auto edge_of = [&](std::size_t cell, int e) {
-            return grid->interior(cell, e) ? e : CNcell_grid::no_edge;
+        auto edge_of = [&](unsigned interior, int e) {
+            return (interior >> e) & 1u ? e : CNcell_grid::no_edge;
         };
         auto near_node = [&](const CNpiece_end &p, const CNpiece_end *c, int e) {
             const CNpiece_end &a = c[e], &b = c[(e + 1) % 4];
@@ -136,7 +136,8 @@ struct Cutter {
         cut(level, true, single,
             [&](const CNpiece_end &p, const CNpiece_end &q, int ep, int eq, const CNpiece_end *c,
                 std::size_t cell) {
-                const int e1 = edge_of(cell, ep), e2 = edge_of(cell, eq);
+                const unsigned interior = grid->interior_edges(cell);
+                const int e1 = edge_of(interior, ep), e2 = edge_of(interior, eq);
                 const bool f1 = e1 == CNcell_grid::no_edge || near_node(p, c, e1);
                 const bool f2 = e2 == CNcell_grid::no_edge || near_node(q, c, e2);
                 index.add(p, q, f1, f2);
