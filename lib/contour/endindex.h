@@ -10,16 +10,12 @@
 #include <new>
 #include <vector>
 
-#include <sys/mman.h>
-
-// An allocator for the large arrays of the tracing: blocks of 2 MiB and
-// more are offered to the system for huge pages, which spares the scattered
-// reads of the join most of their TLB misses (only advice: without huge
-// pages the memory works the same).
+// An allocator for the large arrays of the tracing: plain memory aligned to
+// cache lines (64 bytes), so that a piece never straddles more lines than it
+// must.
 template <class T>
 struct CNhuge_allocator {
     using value_type = T;
-    static constexpr std::size_t huge_page = 2 * 1024 * 1024;
 
     CNhuge_allocator() = default;
     template <class U>
@@ -29,12 +25,9 @@ struct CNhuge_allocator {
     {
         if (n > static_cast<std::size_t>(-1) / sizeof(T) / 2) throw std::bad_alloc();
         const std::size_t bytes = n * sizeof(T);
-        const std::size_t align = bytes >= huge_page ? huge_page : (alignof(T) > 64 ? alignof(T) : 64);
+        const std::size_t align = alignof(T) > 64 ? alignof(T) : 64;
         void *p = std::aligned_alloc(align, (bytes + align - 1) / align * align);
         if (!p) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        if (bytes >= huge_page) madvise(p, bytes, MADV_HUGEPAGE);
-#endif
         return static_cast<T *>(p);
     }
     void deallocate(T *p, std::size_t) noexcept { std::free(p); }
