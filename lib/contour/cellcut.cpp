@@ -1,3 +1,4 @@
+// Cutting cells: edge cuts, the pieces of a cell, the table of cells per level.
 #include "contour/cellcut.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// Cutting cells: the pieces of contour line that one level cuts from a
-// rectangle or a triangle, and the table of cells a slicing's levels visit.
+// Cutting cells: the pieces one level cuts from a cell, and the cells it visits.
 #pragma once
 
 #include <cmath>

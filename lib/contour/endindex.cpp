@@ -1,3 +1,4 @@
+// The end index: tiles of piece ends searched for their partners.
 #include "contour/endindex.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
-// Contour piece ends: the pieces of one level as the join keeps them, the
-// join's test of two points, and the index that tells, for every piece end,
-// the pieces that can continue a curve there.
+// The end index: for every piece end, the pieces that can continue a curve there.
+//
+// Also the pieces of one level as the join keeps them and the join's test of
+// two points.
 #pragma once
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Joining pieces: the walk and the index join, into records or arrays.
 #include "contour/join.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// Joining pieces into curves: the pieces of one level followed end to end,
-// either by walking the piece list (the reference) or through the partners
+// Joining pieces: one level's pieces followed end to end into curves.
+//
+// Either by walking the piece list (the reference) or through the partners
 // of the end index, into curve records or into plain arrays.
 #pragma once
 

@@ -1,3 +1,4 @@
+// Joining by neighbours: grid recognition and the pairing across cell edges.
 #include "contour/neighbours.h"
 
 #include <algorithm>

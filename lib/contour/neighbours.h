@@ -1,7 +1,9 @@
-// Joining by neighbours: on a rectangle mesh that is a grid, a piece end cut
-// from an interior cell edge away from the edge's nodes can only meet the
-// ends cut from that same edge, by its own cell or the one across it; such
-// ends are paired through the grid and kept out of the end index.
+// Joining by neighbours: ends inside interior grid edges paired across the edge.
+//
+// On a rectangle mesh that is a grid, a piece end cut from an interior cell
+// edge away from the edge's nodes can only meet the ends cut from that same
+// edge, by its own cell or the one across it; such ends are paired through
+// the grid and kept out of the end index.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,4 @@
-// Contour tracing, the driver: each level's cells cut and the pieces joined,
-// the levels spread over worker threads, their curves appended in level order.
+// Tracing, the parallel driver: levels on worker threads, curves in level order.
 #include "contour/trace.h"
 
 #include <algorithm>
@@ -81,18 +80,16 @@ struct Cutter {
     template <class Add>
     void cut(double level, bool use_table, int &single, Add &&add) const
     {
-        auto rect = [&](const CNpiece_end *c, std::size_t cell) {
-            single += CNcut_cell(level, c, 4, delta, logx, logy, logz,
-                                 [&](const CNpiece_end &p, const CNpiece_end &q, int ep, int eq) {
-                                     add(p, q, ep, eq, c, cell);
-                                 });
+        // a cell of n corners
+        auto cutter_of = [&](int n) {
+            return [&, n](const CNpiece_end *c, std::size_t cell) {
+                single += CNcut_cell(level, c, n, delta, logx, logy, logz,
+                                     [&](const CNpiece_end &p, const CNpiece_end &q, int ep,
+                                         int eq) { add(p, q, ep, eq, c, cell); });
+            };
         };
-        auto tria = [&](const CNpiece_end *c, std::size_t cell) {
-            single += CNcut_cell(level, c, 3, delta, logx, logy, logz,
-                                 [&](const CNpiece_end &p, const CNpiece_end &q, int ep, int eq) {
-                                     add(p, q, ep, eq, c, cell);
-                                 });
-        };
+        auto rect = cutter_of(4);
+        auto tria = cutter_of(3);
         if (use_table && cells) cells->visit(cells->rank(level), rect, tria);
         else CNvisit_cell_records(dptr, rect, tria);
     }
