@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "contour/cellcut.h"
 #include "contour/rectmesh.h"
 #include "contour/trace.h"
 #include "model/array.h"
@@ -543,6 +544,112 @@ TEST(JoinNeighboursTest, CutsNearTheNodesJoinAsTheWalkJoinsThem)
         }
     }
     EXPECT_GT(rounds_with_curves, 250);
+}
+
+} // namespace
+
+namespace {
+
+// Grids built to trip the pairing across cell edges: cells of very different
+// sizes, one cell barely wider than two tolerances, coordinates far from the
+// origin (where the rounding of a cut is near the tolerance), axes running
+// down through -0.0, each with and without the ring. The mesh must be taken
+// for a grid (so the pairing runs), and the curves must be the walk's on one
+// and on several threads.
+TEST(JoinNeighboursTest, HostileGridsJoinAsTheWalkJoinsThem)
+{
+    struct Row {
+        const char *name;
+        std::vector<double> (*axis)(int n);
+        bool ring_refused;    // the ring is no grid (beyond the doubles, or too close)
+    };
+    static const Row rows[] = {
+        {"sizes 1e-6 and 1e3 in turn",
+         [](int n) {
+             std::vector<double> c{0};
+             for (int i = 1; i < n; ++i) c.push_back(c.back() + (i % 2 ? 1e-6 : 1e3));
+             return c;
+         },
+         false},
+        {"one cell of 7e-8 among cells of 1",
+         [](int n) {
+             std::vector<double> c{0};
+             for (int i = 1; i < n; ++i) c.push_back(c.back() + (i == n / 2 ? 7e-8 : 1.0));
+             return c;
+         },
+         false},
+        {"1e8 plus steps of 0.01",
+         [](int n) {
+             std::vector<double> c;
+             for (int i = 0; i < n; ++i) c.push_back(1e8 + i * 0.01);
+             return c;
+         },
+         false},
+        {"1e12 plus steps of 0.04",
+         [](int n) {
+             std::vector<double> c;
+             for (int i = 0; i < n; ++i) c.push_back(1e12 + i * 0.04);
+             return c;
+         },
+         true},
+        {"down through -0.0",
+         [](int n) {
+             std::vector<double> c;
+             for (int i = 0; i < n; ++i) c.push_back(i == n / 2 ? -0.0 : (n / 2 - i) * 0.5);
+             return c;
+         },
+         false},
+        {"1e300 steps",
+         [](int n) {
+             std::vector<double> c;
+             for (int i = 0; i < n; ++i) c.push_back((i - n / 2) * 1e300);
+             return c;
+         },
+         true},
+    };
+    Rng rng(99);
+    const int n = 24;
+    const double offsets[] = {0.0, 1e-16, 1e-12, 3e-8, 1e-7, 0.25};
+    for (const Row &rx : rows)
+        for (const Row &ry : rows)
+            for (int ring : {0, 1}) {
+                SCOPED_TRACE(std::string("x ") + rx.name + ", y " + ry.name + ", ring " +
+                             std::to_string(ring));
+                ctest::Grid g;
+                g.x = rx.axis(n);
+                g.y = ry.axis(n);
+                for (int k = 0; k < n * n; ++k) {
+                    const double off = offsets[pick(rng, static_cast<int>(std::size(offsets)))];
+                    g.v.push_back(pick(rng, 2) ? 0.5 + (pick(rng, 2) ? off : -off)
+                                               : uniform(rng, 0, 1));
+                }
+                g.v[0] = 0;
+                g.v[1] = 1;
+                ctest::Dataset ds;
+                ds.reset(CNget_rectilinear_contour_data("hostile.qox", "hostile",
+                                                        owned_copy(g.x), owned_copy(g.y),
+                                                        owned_copy(g.v), n, n, ring,
+                                                        CN_INTERP_RECT, 0));
+                ASSERT_TRUE(ds);
+                const std::vector<double> levels{0.5, 0.25, 0.75};
+                ctest::set_levels(ds.get(), levels);
+                const CNcell_table cells(ds.get(), levels);
+                if (!ring || !(rx.ring_refused || ry.ring_refused))
+                    EXPECT_TRUE(cells.grid());
+                testing::internal::CaptureStderr();
+                CNslice_contours(ds.get(), 0, CN_JOIN_LINEAR);
+                const std::string ref_err = testing::internal::GetCapturedStderr();
+                const std::string reference = ctest::exact_curves_text(ds.get());
+                ASSERT_TRUE(ds->curvehead);
+                for (const char *threads : {"1", "3"}) {
+                    SCOPED_TRACE(std::string("PLOTDATA_THREADS=") + threads);
+                    ThreadCount count(threads);
+                    testing::internal::CaptureStderr();
+                    CNslice_contours(ds.get(), 0);
+                    EXPECT_EQ(testing::internal::GetCapturedStderr(), ref_err);
+                    ASSERT_EQ(ctest::exact_curves_text(ds.get()), reference);
+                }
+            }
 }
 
 } // namespace
