@@ -283,9 +283,13 @@ bool trace_threaded(CNdataset *dptr, const Cutter &cutter, std::vector<LevelJob>
         }
         char label[1000];
         const CNcurve_style style = level_style(dptr, job.level, job.levelid, job.cprop, label);
-        warn_single_cuts(job.single);
-        if (!job.failed) CNappend_traced_curves(job.curves, dptr->curvehead, dptr->curvetail, style);
-        else trace_by_walk(cutter, job.level, dptr->curvehead, dptr->curvetail, style);
+        if (!job.failed) {
+            warn_single_cuts(job.single);
+            CNappend_traced_curves(job.curves, dptr->curvehead, dptr->curvetail, style);
+        } else {
+            // the walk cuts the level again and warns for itself
+            trace_by_walk(cutter, job.level, dptr->curvehead, dptr->curvetail, style);
+        }
         CNtraced_curves().points.swap(job.curves.points);
         CNtraced_curves().ends.swap(job.curves.ends);
         {
