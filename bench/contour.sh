@@ -3,7 +3,10 @@
 # Release, times CNslice_contours on the 2000 x 2000 grids with Google
 # Benchmark, has it write the same grids, levels and its curve points, and
 # times contourpy (serial, line type Separate) on them with
-# bench/contour_contourpy.py, which prints the comparison table.
+# bench/contour_contourpy.py, which prints the comparison table; then
+# times whole qox2qox runs on the same grids and levels, on one thread and
+# on THREADS (default 4), against contourpy's tracing
+# (bench/contour_whole.py).
 #
 #   bench/contour.sh [SCRATCH_DIR]
 #
@@ -17,7 +20,7 @@ source "$(dirname "$0")/lib.sh"
 bench_init contourbench "${1:-}"
 python=${PYTHON:-/usr/bin/python3}
 
-bench_build contour_bench
+bench_build contour_bench qox2qox
 
 echo "== CNslice_contours (Google Benchmark)" >&2
 "$build/bench/contour_bench" --benchmark_counters_tabular=true \
@@ -27,3 +30,5 @@ echo "== grids, levels and our curve points for contourpy" >&2
 "$build/bench/contour_bench" --dump="$scratch"
 echo "== tracing against contourpy"
 "$python" "$root/bench/contour_contourpy.py" "$scratch" "$scratch/ours.json"
+echo "== whole qox2qox runs against contourpy's tracing"
+"$python" "$root/bench/contour_whole.py" "$scratch" "$build/programs/qox2qox" 3 "${THREADS:-4}"

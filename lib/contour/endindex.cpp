@@ -1,3 +1,4 @@
+// The end index: tiles of piece ends searched for their partners.
 #include "contour/endindex.h"
 
 #include <algorithm>
@@ -257,6 +258,15 @@ void CNend_index::add(const CNpiece_end &pt1, const CNpiece_end &pt2)
     pieces_.push_back({pt1, pt2});
     count(pt1);
     count(pt2);
+}
+
+void CNend_index::add(const CNpiece_end &pt1, const CNpiece_end &pt2, bool file1, bool file2)
+{
+    pieces_.push_back({pt1, pt2});
+    if (file1) count(pt1);
+    else homes_.push_back(unfiled);
+    if (file2) count(pt2);
+    else homes_.push_back(unfiled);
 }
 
 void CNend_index::finish()

@@ -1,6 +1,7 @@
-// Contour piece ends: the pieces of one level as the join keeps them, the
-// join's test of two points, and the index that tells, for every piece end,
-// the pieces that can continue a curve there.
+// The end index: for every piece end, the pieces that can continue a curve there.
+//
+// Also the pieces of one level as the join keeps them and the join's test of
+// two points.
 #pragma once
 
 #include <cmath>
@@ -10,16 +11,12 @@
 #include <new>
 #include <vector>
 
-#include <sys/mman.h>
-
-// An allocator for the large arrays of the tracing: blocks of 2 MiB and
-// more are offered to the system for huge pages, which spares the scattered
-// reads of the join most of their TLB misses (only advice: without huge
-// pages the memory works the same).
+// An allocator for the large arrays of the tracing: plain memory aligned to
+// cache lines (64 bytes), so that a piece never straddles more lines than it
+// must.
 template <class T>
 struct CNhuge_allocator {
     using value_type = T;
-    static constexpr std::size_t huge_page = 2 * 1024 * 1024;
 
     CNhuge_allocator() = default;
     template <class U>
@@ -29,12 +26,9 @@ struct CNhuge_allocator {
     {
         if (n > static_cast<std::size_t>(-1) / sizeof(T) / 2) throw std::bad_alloc();
         const std::size_t bytes = n * sizeof(T);
-        const std::size_t align = bytes >= huge_page ? huge_page : (alignof(T) > 64 ? alignof(T) : 64);
+        const std::size_t align = alignof(T) > 64 ? alignof(T) : 64;
         void *p = std::aligned_alloc(align, (bytes + align - 1) / align * align);
         if (!p) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        if (bytes >= huge_page) madvise(p, bytes, MADV_HUGEPAGE);
-#endif
         return static_cast<T *>(p);
     }
     void deallocate(T *p, std::size_t) noexcept { std::free(p); }
@@ -102,6 +96,9 @@ public:
                std::size_t expected);
     // Appends a piece; throws std::bad_alloc when memory is short.
     void add(const CNpiece_end &pt1, const CNpiece_end &pt2);
+    // Appends a piece whose ends are filed only as asked: an end not filed
+    // gets the partners that pair() gives it, and is nobody's partner here.
+    void add(const CNpiece_end &pt1, const CNpiece_end &pt2, bool file1, bool file2);
     // Finds the partners of all ends; throws std::bad_alloc when memory is
     // short.
     void finish();
@@ -123,6 +120,13 @@ public:
         const char *p = reinterpret_cast<const char *>(&pieces_[k >> 1]);
         __builtin_prefetch(p);
         __builtin_prefetch(p + sizeof(CNpiece) - 1);
+    }
+    // Makes ends a and b partners of each other, after finish (for ends
+    // matched outside the index); throws std::bad_alloc when memory is short.
+    void pair(std::size_t a, std::size_t b)
+    {
+        add_partner(a, b);
+        add_partner(b, a);
     }
     // Marks a piece as used up; find passes over it from now on.
     void take(std::size_t piece) { taken_[piece] = 1; }

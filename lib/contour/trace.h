@@ -1,5 +1,4 @@
-// Contour tracing: the cells of a contour dataset's mesh cut at each level,
-// and the pieces joined end to end into the dataset's curves.
+// Contour tracing: a dataset's levels cut from its mesh and joined into curves.
 #pragma once
 
 struct CNdataset;

@@ -22,9 +22,7 @@
 // Under AddressSanitizer every record is a plain new/delete instead, so
 // leaks and use-after-free stay visible to the sanitizer.
 // Raw memory for one pool chunk of the given size (a multiple of 64 KiB),
-// aligned to at least 64 bytes, or null. Large chunks are aligned to 2 MiB
-// and offered to the system for huge pages, which makes filling millions of
-// records far cheaper in page faults. Chunks are never returned.
+// aligned to 64 bytes, or null. Chunks are never returned.
 void *CNpool_chunk(std::size_t bytes) noexcept;
 
 template <class T>
@@ -69,8 +67,7 @@ private:
     static constexpr std::size_t header =
         (sizeof(Chunk) + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
     // Chunks grow from 64 KiB to 8 MiB, so a pool that holds a few records
-    // stays small while one that holds millions takes few, large chunks
-    // (which the system may back with huge pages: CNpool_chunk).
+    // stays small while one that holds millions takes few, large chunks.
     static constexpr std::size_t first_chunk_bytes = 64 * 1024;
     static constexpr std::size_t last_chunk_bytes = 8 * 1024 * 1024;
 

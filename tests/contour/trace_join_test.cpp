@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "contour/cellcut.h"
 #include "contour/rectmesh.h"
 #include "contour/trace.h"
 #include "model/array.h"
@@ -113,6 +115,28 @@ double *owned_copy(const std::vector<double> &a)
     return p;
 }
 
+// Sets PLOTDATA_THREADS for the life of the object, then puts back what
+// was there.
+class ThreadCount {
+public:
+    explicit ThreadCount(const char *n)
+    {
+        if (const char *old = std::getenv("PLOTDATA_THREADS")) old_ = old, had_ = true;
+        setenv("PLOTDATA_THREADS", n, 1);
+    }
+    ~ThreadCount()
+    {
+        if (had_) setenv("PLOTDATA_THREADS", old_.c_str(), 1);
+        else unsetenv("PLOTDATA_THREADS");
+    }
+    ThreadCount(const ThreadCount &) = delete;
+    ThreadCount &operator=(const ThreadCount &) = delete;
+
+private:
+    std::string old_;
+    bool had_ = false;
+};
+
 TEST(JoinIndexTest, RandomGridsGiveTheCurvesOfTheReferenceWalk)
 {
     Rng rng(20240611);
@@ -198,6 +222,19 @@ TEST(JoinIndexTest, RandomGridsGiveTheCurvesOfTheReferenceWalk)
             EXPECT_EQ(testing::internal::GetCapturedStderr(), ref_err);
             EXPECT_EQ(testing::internal::GetCapturedStdout(), ref_out);
             ASSERT_EQ(indexed, reference);
+
+            // one thread and several trace the same curves, warn the same
+            for (const char *threads : {"1", "3"}) {
+                SCOPED_TRACE(std::string("PLOTDATA_THREADS=") + threads);
+                ThreadCount count(threads);
+                testing::internal::CaptureStdout();
+                testing::internal::CaptureStderr();
+                CNslice_contours(ds.get(), 0);
+                const std::string threaded = ctest::exact_curves_text(ds.get());
+                EXPECT_EQ(testing::internal::GetCapturedStderr(), ref_err);
+                EXPECT_EQ(testing::internal::GetCapturedStdout(), ref_out);
+                ASSERT_EQ(threaded, reference);
+            }
 
             for (const CNcurve *C = ds->curvehead; C; C = C->next) {
                 ++traced;
@@ -415,6 +452,204 @@ TEST(JoinIndexTest, ExtremeGridsGiveTheCurvesOfTheReferenceWalk)
                     ASSERT_EQ(text[CN_JOIN_INDEXED], text[CN_JOIN_LINEAR]);
                 }
     EXPECT_GT(curves, 1000);
+}
+
+} // namespace
+
+namespace {
+
+// Many levels, so that workers run ahead of the levels taken and wait for
+// them: any thread count traces what one thread traces, in the same order.
+TEST(JoinThreadsTest, ManyLevelsOnAnyThreadCountGiveTheCurvesOfOneThread)
+{
+    Rng rng(7);
+    const int nx = 61, ny = 47;
+    ctest::Grid g;
+    for (int i = 0; i < nx; ++i) g.x.push_back(i * 0.5);
+    for (int j = 0; j < ny; ++j) g.y.push_back(j * 0.25 - 3);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i)
+            g.v.push_back(std::sin(0.3 * i) * std::cos(0.2 * j) + uniform(rng, -0.3, 0.3));
+    std::vector<double> levels;
+    for (int k = 0; k < 37; ++k) levels.push_back(-1.2 + k * 0.065);
+    for (int layout : {ctest::RECTS, ctest::TRIAS}) {
+        ctest::Dataset ds = ctest::grid_dataset(g, layout);
+        ctest::set_levels(ds.get(), levels);
+        std::string one;
+        for (const char *threads : {"1", "2", "5", "16", "200"}) {
+            SCOPED_TRACE(std::string("layout ") + std::to_string(layout) +
+                         ", PLOTDATA_THREADS=" + threads);
+            ThreadCount count(threads);
+            CNslice_contours(ds.get(), 0);
+            const std::string text = ctest::exact_curves_text(ds.get());
+            if (one.empty()) one = text;
+            ASSERT_EQ(text, one);
+        }
+        EXPECT_GT(std::count(one.begin(), one.end(), '\n'), 2000);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Grids whose values sit on the level or a hair off it, by offsets around
+// the tolerance (2e-8 of the contour range, in distance): cuts near a node
+// meet the cuts of the node's other edges within the tolerance without being
+// on the node, which only the index's search finds. Regular and uneven
+// coordinates, rectangles made by hand and from the grid, with and without
+// the ring, traced on one and on several threads.
+TEST(JoinNeighboursTest, CutsNearTheNodesJoinAsTheWalkJoinsThem)
+{
+    Rng rng(424242);
+    const double offsets[] = {0.0,  1e-16, -1e-16, 1e-12, -1e-12, 1e-9, -1e-9,
+                              3e-8, -3e-8, 1e-7,   -1e-7, 1e-5,   -1e-5, 0.25};
+    int rounds_with_curves = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int nx = 3 + pick(rng, 12), ny = 3 + pick(rng, 12);
+        ctest::Grid g;
+        const bool uneven = pick(rng, 2);
+        for (int i = 0; i < nx; ++i) g.x.push_back(uneven ? i + uniform(rng, 0, 0.5) : i);
+        for (int j = 0; j < ny; ++j) g.y.push_back(uneven ? 2 * j + uniform(rng, 0, 1) : j * 0.5);
+        const double level = 0.5;
+        for (int k = 0; k < nx * ny; ++k) {
+            const double off = offsets[pick(rng, static_cast<int>(std::size(offsets)))];
+            g.v.push_back(pick(rng, 3) ? level + (pick(rng, 2) ? off : -off)
+                                       : uniform(rng, 0, 1));
+        }
+        // the tolerance follows the contour range: keep it at [0, 1]
+        g.v[0] = 0;
+        g.v[1] = 1;
+        const int layout = pick(rng, 3);
+        std::string row = "round " + std::to_string(round) + (uneven ? " uneven" : " regular") +
+                          " layout " + std::to_string(layout);
+        SCOPED_TRACE(row);
+        ctest::Dataset ds;
+        if (layout == 0) {
+            ds = ctest::grid_dataset(g, ctest::RECTS);
+        } else {
+            ds.reset(CNget_rectilinear_contour_data("near.qox", "near", owned_copy(g.x),
+                                                    owned_copy(g.y), owned_copy(g.v), nx, ny,
+                                                    layout == 2, CN_INTERP_RECT, 0));
+        }
+        ASSERT_TRUE(ds);
+        ctest::set_levels(ds.get(), {level, 0.25, level + 1e-9});
+        CNslice_contours(ds.get(), 0, CN_JOIN_LINEAR);
+        const std::string reference = ctest::exact_curves_text(ds.get());
+        if (ds->curvehead) ++rounds_with_curves;
+        for (const char *threads : {"1", "3"}) {
+            ThreadCount count(threads);
+            CNslice_contours(ds.get(), 0);
+            ASSERT_EQ(ctest::exact_curves_text(ds.get()), reference) << threads << " threads";
+        }
+    }
+    EXPECT_GT(rounds_with_curves, 250);
+}
+
+} // namespace
+
+namespace {
+
+// Grids built to trip the pairing across cell edges: cells of very different
+// sizes, one cell barely wider than two tolerances, coordinates far from the
+// origin (where the rounding of a cut is near the tolerance), axes running
+// down through -0.0, each with and without the ring. The mesh must be taken
+// for a grid (so the pairing runs), and the curves must be the walk's on one
+// and on several threads.
+TEST(JoinNeighboursTest, HostileGridsJoinAsTheWalkJoinsThem)
+{
+    struct Row {
+        const char *name;
+        std::vector<double> (*axis)(int n);
+        bool ring_refused;    // the ring is no grid (beyond the doubles, or too close)
+    };
+    static const Row rows[] = {
+        {"sizes 1e-6 and 1e3 in turn",
+         [](int n) {
+             std::vector<double> c{0};
+             for (int i = 1; i < n; ++i) c.push_back(c.back() + (i % 2 ? 1e-6 : 1e3));
+             return c;
+         },
+         false},
+        {"one cell of 7e-8 among cells of 1",
+         [](int n) {
+             std::vector<double> c{0};
+             for (int i = 1; i < n; ++i) c.push_back(c.back() + (i == n / 2 ? 7e-8 : 1.0));
+             return c;
+         },
+         false},
+        {"1e8 plus steps of 0.01",
+         [](int n) {
+             std::vector<double> c;
+             for (int i = 0; i < n; ++i) c.push_back(1e8 + i * 0.01);
+             return c;
+         },
+         false},
+        {"1e12 plus steps of 0.04",
+         [](int n) {
+             std::vector<double> c;
+             for (int i = 0; i < n; ++i) c.push_back(1e12 + i * 0.04);
+             return c;
+         },
+         true},
+        {"down through -0.0",
+         [](int n) {
+             std::vector<double> c;
+             for (int i = 0; i < n; ++i) c.push_back(i == n / 2 ? -0.0 : (n / 2 - i) * 0.5);
+             return c;
+         },
+         false},
+        {"1e300 steps",
+         [](int n) {
+             std::vector<double> c;
+             for (int i = 0; i < n; ++i) c.push_back((i - n / 2) * 1e300);
+             return c;
+         },
+         true},
+    };
+    Rng rng(99);
+    const int n = 24;
+    const double offsets[] = {0.0, 1e-16, 1e-12, 3e-8, 1e-7, 0.25};
+    for (const Row &rx : rows)
+        for (const Row &ry : rows)
+            for (int ring : {0, 1}) {
+                SCOPED_TRACE(std::string("x ") + rx.name + ", y " + ry.name + ", ring " +
+                             std::to_string(ring));
+                ctest::Grid g;
+                g.x = rx.axis(n);
+                g.y = ry.axis(n);
+                for (int k = 0; k < n * n; ++k) {
+                    const double off = offsets[pick(rng, static_cast<int>(std::size(offsets)))];
+                    g.v.push_back(pick(rng, 2) ? 0.5 + (pick(rng, 2) ? off : -off)
+                                               : uniform(rng, 0, 1));
+                }
+                g.v[0] = 0;
+                g.v[1] = 1;
+                ctest::Dataset ds;
+                ds.reset(CNget_rectilinear_contour_data("hostile.qox", "hostile",
+                                                        owned_copy(g.x), owned_copy(g.y),
+                                                        owned_copy(g.v), n, n, ring,
+                                                        CN_INTERP_RECT, 0));
+                ASSERT_TRUE(ds);
+                const std::vector<double> levels{0.5, 0.25, 0.75};
+                ctest::set_levels(ds.get(), levels);
+                const CNcell_table cells(ds.get(), levels);
+                if (!ring || !(rx.ring_refused || ry.ring_refused))
+                    EXPECT_TRUE(cells.grid());
+                testing::internal::CaptureStderr();
+                CNslice_contours(ds.get(), 0, CN_JOIN_LINEAR);
+                const std::string ref_err = testing::internal::GetCapturedStderr();
+                const std::string reference = ctest::exact_curves_text(ds.get());
+                ASSERT_TRUE(ds->curvehead);
+                for (const char *threads : {"1", "3"}) {
+                    SCOPED_TRACE(std::string("PLOTDATA_THREADS=") + threads);
+                    ThreadCount count(threads);
+                    testing::internal::CaptureStderr();
+                    CNslice_contours(ds.get(), 0);
+                    EXPECT_EQ(testing::internal::GetCapturedStderr(), ref_err);
+                    ASSERT_EQ(ctest::exact_curves_text(ds.get()), reference);
+                }
+            }
 }
 
 } // namespace

@@ -1,0 +1,162 @@
+// Any bytes as a small contour grid traced three ways: by the reference walk
+// of the piece list, and by the library's join (grid pairing and end index)
+// on one thread and on three. The curves must agree point for point and bit
+// for bit, and so must the warnings. The first bytes pick the grid's size,
+// the kind of its coordinates (regular, uneven, descending, steps far below
+// the tolerance, raw doubles), the kind of its values (levels with offsets
+// around the tolerance, small integers, raw doubles), the cell layout and
+// the log modes; the levels come from the values themselves.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "contour/rectmesh.h"
+#include "contour/trace.h"
+#include "fuzz_check.h"
+#include "model/array.h"
+#include "model/dataset.h"
+
+namespace {
+
+class Bytes {
+public:
+    Bytes(const std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
+    unsigned byte()
+    {
+        return pos_ < size_ ? data_[pos_++] : 0u;
+    }
+    double raw()
+    {
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(byte()) << (8 * i);
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+
+private:
+    const std::uint8_t *data_;
+    std::size_t size_, pos_ = 0;
+};
+
+double *owned(const std::vector<double> &a)
+{
+    double *p = CNcreate_1D_double_array(static_cast<int>(a.size()));
+    for (std::size_t i = 0; i < a.size(); ++i) p[i] = a[i];
+    return p;
+}
+
+std::vector<double> coordinates(Bytes &in, int n)
+{
+    std::vector<double> c(static_cast<std::size_t>(n));
+    const unsigned kind = in.byte() % 5;
+    for (int i = 0; i < n; ++i) {
+        switch (kind) {
+        case 0: c[i] = i; break;
+        case 1: c[i] = (i ? c[i - 1] : 0.0) + 0.05 + in.byte() / 64.0; break;
+        case 2: c[i] = (n - i) * 0.75; break;
+        case 3: c[i] = i * 1e-12; break;
+        default: c[i] = in.raw(); break;
+        }
+    }
+    return c;
+}
+
+// Every point of every curve, bit for bit.
+std::string curves_text(const CNdataset *ds)
+{
+    std::string s;
+    char buf[128];
+    for (const CNcurve *C = ds->curvehead; C; C = C->next) {
+        std::snprintf(buf, sizeof buf, "curve %d %s lt%d\n", C->ID,
+                      C->property.linelabel ? C->property.linelabel.c_str() : "-",
+                      C->property.linetype);
+        s += buf;
+        for (const CNpoint *P = C->pointhead; P; P = P->next) {
+            std::snprintf(buf, sizeof buf, " %a %a %a\n", P->x, P->y, P->z);
+            s += buf;
+        }
+    }
+    return s;
+}
+
+// The curves and the warnings of one tracing.
+std::string traced(CNdataset *ds, int join, const char *threads)
+{
+    setenv("PLOTDATA_THREADS", threads, 1);
+    std::fflush(stderr);
+    const int saved = dup(2);
+    std::FILE *tmp = saved >= 0 ? std::tmpfile() : nullptr;
+    if (!tmp) {
+        // no standard error to take the warnings from: the curves alone
+        if (saved >= 0) close(saved);
+        CNslice_contours(ds, 0, join);
+        return curves_text(ds);
+    }
+    dup2(fileno(tmp), 2);
+    CNslice_contours(ds, 0, join);
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string warnings;
+    std::rewind(tmp);
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, tmp)) > 0;) warnings.append(buf, n);
+    std::fclose(tmp);
+    return curves_text(ds) + "warnings:\n" + warnings;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    fuzzcheck::init();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    Bytes in(data, size);
+    const int nx = 2 + static_cast<int>(in.byte() % 11), ny = 2 + static_cast<int>(in.byte() % 11);
+    const unsigned modes = in.byte();
+    std::vector<double> x = coordinates(in, nx), y = coordinates(in, ny);
+    std::vector<double> v(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+    static const double offsets[] = {0, 1e-16, 1e-12, 1e-9, 3e-8, 1e-7, 1e-5, 0.25};
+    const unsigned vkind = in.byte() % 3;
+    for (double &t : v) {
+        const unsigned b = in.byte();
+        switch (vkind) {
+        case 0: t = 0.5 + ((b & 1) ? -1 : 1) * offsets[(b >> 1) % 8] + ((b >> 4) % 3 - 1); break;
+        case 1: t = static_cast<double>(b % 5); break;
+        default: t = in.raw(); break;
+        }
+    }
+    std::vector<double> levels;
+    const int nlevels = 1 + static_cast<int>(in.byte() % 4);
+    for (int k = 0; k < nlevels; ++k) levels.push_back(v[in.byte() % v.size()] + (k ? 0.1 * k : 0));
+
+    CNdataset *ds = CNget_rectilinear_contour_data("fuzz.qox", "fuzz", owned(x), owned(y),
+                                                   owned(v), nx, ny, (modes >> 2) & 1,
+                                                   static_cast<int>(modes & 3), 0);
+    if (!ds) return 0;
+    ds->data_property.logx = (modes >> 3) & 1 && (modes >> 6) & 1;
+    ds->data_property.logy = (modes >> 4) & 1 && (modes >> 6) & 1;
+    ds->data_property.logz = (modes >> 5) & 1 && (modes >> 6) & 1;
+    CNdelete_contstep_list(ds->cstephead, ds->csteptail);
+    for (double t : levels)
+        if (std::isfinite(t)) CNinsert_contstep(ds->cstephead, ds->csteptail, t);
+    ds->data_property.stepmethod = CN_STEP_LEVELS;
+
+    const std::string reference = traced(ds, CN_JOIN_LINEAR, "1");
+    fuzzcheck::require_same("the library's join on one thread and the reference walk",
+                            traced(ds, CN_JOIN_INDEXED, "1"), reference);
+    fuzzcheck::require_same("the library's join on three threads and the reference walk",
+                            traced(ds, CN_JOIN_INDEXED, "3"), reference);
+    CNdelete_dataset(ds);
+    return 0;
+}

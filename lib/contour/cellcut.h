@@ -1,0 +1,192 @@
+// Cutting cells: the pieces one level cuts from a cell, and the cells it visits.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "contour/endindex.h"
+#include "contour/neighbours.h"
+#include "model/dataset.h"
+#include "model/rect.h"
+#include "model/tria.h"
+
+// Values closer than this count as equal (flat cells, edges that do not
+// change along their length).
+inline constexpr double CNflat_difference = 1e-50;
+
+// Cuts the edge from a to b (their z holding the corner values) at the level
+// z into p; 0 when the edge is not cut. Both interpolations start from the
+// end nearer the level, so the two cells that share this edge, which walk it
+// in opposite directions, compute the same point.
+int CNcut_edge(double z, const CNpiece_end *a, const CNpiece_end *b, CNpiece_end *p, int logx,
+               int logy, int logz);
+
+// The corners of a cell record in node order, their z the node values;
+// false for a broken cell or a triangle passed over.
+bool CNrect_corners(const CNrect *R, CNpiece_end *c);
+bool CNtria_corners(const CNtria *T, CNpiece_end *c);
+
+// 1 when the two points are farther apart than the tolerance of delta.
+inline int CNpieces_apart(const CNpiece_end &a, const CNpiece_end &b, double delta)
+{
+    return CNcompare_distance(a.x, a.y, a.z, b.x, b.y, b.z, delta);
+}
+
+// The pieces that the level z cuts from a cell with n corners c (3: a
+// triangle, 4: a rectangle), handed to add(p, q, ep, eq) in order, ep and
+// eq the edges (from corner e to corner e + 1) that p and q were cut from. Returns 1 when the
+// cell has a single cut edge (a cell that is not a proper cell at this level;
+// the caller warns), else 0.
+template <class Add>
+int CNcut_cell(double z, const CNpiece_end *c, int n, double delta, int logx, int logy, int logz,
+               Add &&add)
+{
+    bool below = true, above = true, flat = true;
+    for (int e = 0; e < n; ++e) {
+        below = below && z < c[e].z;
+        above = above && z > c[e].z;
+        flat = flat && std::fabs(c[e].z - c[(e + 1) % n].z) < CNflat_difference;
+    }
+    if (below || above || flat) return 0;
+
+    // plain records: cutting a cell must not pay for initialising points
+    CNpiece_end P[4];
+    int E[4];
+    int cuts = 0;
+    for (int e = 0; e < n; ++e)
+        if (CNcut_edge(z, &c[e], &c[(e + 1) % n], &P[cuts], logx, logy, logz)) E[cuts++] = e;
+    auto apart = [&](int i, int j) { return CNpieces_apart(P[i], P[j], delta); };
+    auto piece = [&](int i, int j) { add(P[i], P[j], E[i], E[j]); };
+
+    switch (cuts) {
+    case 4: {
+        // Below the first corner the corners next to it are cut off, at or
+        // above it that corner and the one across from it are.
+        int a0, a1, b0, b1, f1;
+        if (z < c[0].z) { a0 = 0; a1 = 1; b0 = 2; b1 = 3; f1 = 2; }
+        else            { a0 = 0; a1 = 3; b0 = 1; b1 = 2; f1 = 1; }
+        const int la = apart(a0, a1);
+        const int lb = apart(b0, b1);
+        // A corner on the level makes one pair a single point: the long
+        // pair is then the contour, not a piece running across the cell.
+        if (la) piece(a0, a1);
+        if (lb) piece(b0, b1);
+        if (!la && !lb) piece(0, f1);
+        break;
+    }
+    case 3:
+        if (apart(0, 1)) {
+            // a rectangle whose three cuts are all apart keeps all three
+            const bool all = n == 4 && apart(1, 2) && apart(2, 0);
+            piece(0, 1);
+            if (all) {
+                piece(1, 2);
+                piece(2, 0);
+            }
+        } else if (apart(1, 2)) {
+            piece(1, 2);
+        } else if (n == 3 && apart(2, 0)) {
+            piece(2, 0);
+        }
+        break;
+    case 2:
+        if (apart(0, 1)) piece(0, 1);
+        break;
+    case 1:
+        return 1;
+    default:
+        break;
+    }
+    return 0;
+}
+
+// Calls rect_fn(c, i) and tria_fn(c, i) with the corners of every usable
+// cell record of the dataset and its place in its list, rectangles first,
+// each in list order.
+template <class RectFn, class TriaFn>
+void CNvisit_cell_records(const CNdataset *dptr, RectFn &&rect_fn, TriaFn &&tria_fn)
+{
+    CNpiece_end c[4];
+    std::size_t i = 0;
+    for (const CNrect *R = dptr->recthead; R; R = R->next, ++i)
+        if (CNrect_corners(R, c)) rect_fn(c, i);
+    i = 0;
+    for (const CNtria *T = dptr->triahead; T; T = T->next, ++i)
+        if (CNtria_corners(T, c)) tria_fn(c, i);
+}
+
+// The cells of a mesh as every level of one slicing reads them.
+//
+// The corners: when the nodes' IDs number the dataset's node list (as the
+// meshes made from grids do) and every cell's nodes are in that list, the
+// coordinates and values of the nodes are copied into one array once and a
+// cell is the numbers of its corners, which is far less memory to go through
+// per level than the records; otherwise the cells are kept as records.
+//
+// The levels: a range of ranks in the sorted levels per cell, and the union
+// of those ranges per block of cells, so that a level passes over the blocks
+// it cannot cut. The ranges only leave out cells that the cutting would pass
+// over anyway (the level below or above all their values), so the pieces
+// are the same. Once built the table is only read, by any number of threads.
+class CNcell_table {
+public:
+    // Throws std::bad_alloc when memory is short.
+    CNcell_table(const CNdataset *dptr, std::vector<double> levels);
+
+    // The number of cells.
+    std::size_t size() const { return lo_.size(); }
+
+    // The rectangles as a grid, or null when they are not one (or the mesh
+    // has triangles).
+    const CNcell_grid *grid() const { return grid_.recognised() ? &grid_ : nullptr; }
+
+    // The rank of a level among the sorted levels.
+    std::uint32_t rank(double level) const;
+
+    // Calls rect_fn(c, i) and tria_fn(c, i) with the corners of the cells
+    // the level of this rank may cut and their places in their lists,
+    // rectangles first, each in list order.
+    template <class RectFn, class TriaFn>
+    void visit(std::uint32_t r, RectFn &&rect_fn, TriaFn &&tria_fn) const
+    {
+        const std::size_t ncells = lo_.size();
+        CNpiece_end c[4];
+        for (std::size_t b = 0; b * block < ncells; ++b) {
+            if (r < blo_[b] || r > bhi_[b]) continue;
+            const std::size_t end = std::min(ncells, (b + 1) * block);
+            for (std::size_t i = b * block; i < end; ++i) {
+                if (r < lo_[i] || r > hi_[i]) continue;
+                if (i < nrects_) {
+                    if (rect(i, c)) rect_fn(c, i);
+                } else if (tria(i - nrects_, c)) {
+                    tria_fn(c, i - nrects_);
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t block = 64;
+    static constexpr std::uint32_t empty = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::uint32_t broken = empty;
+
+    bool rect(std::size_t i, CNpiece_end *c) const;
+    bool tria(std::size_t i, CNpiece_end *c) const;
+    bool number_corners(const CNdataset *dptr);
+    void add_range(const CNpiece_end *c, int n);
+
+    std::vector<double> levels_;
+    bool numbered_ = false;
+    CNhuge_vector<CNpiece_end> corners_;        // by node ID
+    CNhuge_vector<std::uint32_t> corner_ids_;   // four per cell
+    std::size_t nrects_ = 0, ntrias_ = 0;
+    std::vector<const CNrect *> rects_;         // when the nodes are not numbered
+    std::vector<const CNtria *> trias_;
+    CNhuge_vector<std::uint32_t> lo_, hi_;      // per cell, rectangles first
+    std::vector<std::uint32_t> blo_, bhi_;      // per block of cells
+    std::size_t cuts_ = 0;      // the cells the levels may cut, summed over the levels
+    CNcell_grid grid_;
+};

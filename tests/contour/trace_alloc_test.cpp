@@ -1,0 +1,98 @@
+// A worker thread of the tracing that runs out of memory: the main thread
+// traces that level itself, and the curves and warnings are those of a run
+// where nothing failed. Every throwing allocation of this test binary passes
+// here; it behaves as the standard one unless a test arms worker_fail_in.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "contour/trace.h"
+#include "trace_helpers.h"
+
+namespace {
+// -1: never fail; k >= 0: the allocation on a thread other than the main one
+// after k more succeed throws std::bad_alloc
+std::atomic<long> worker_fail_in{-1};
+std::atomic<bool> worker_failed{false};
+const std::thread::id main_thread = std::this_thread::get_id();
+}
+
+void *operator new(std::size_t size)
+{
+    if (worker_fail_in.load() >= 0 && std::this_thread::get_id() != main_thread &&
+        worker_fail_in.fetch_sub(1) == 0) {
+        worker_failed = true;
+        throw std::bad_alloc();
+    }
+    if (void *p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+class Threads {
+public:
+    explicit Threads(const char *n) { setenv("PLOTDATA_THREADS", n, 1); }
+    ~Threads() { unsetenv("PLOTDATA_THREADS"); }
+};
+
+TEST(TraceThreadsAlloc, AWorkerOutOfMemoryLeavesTheCurvesAndWarningsOfOneThread)
+{
+    // a wavy grid; some cells have a corner on the level 0 and a neighbour
+    // a hair above it, which cut a single edge and are warned about
+    ctest::Grid g;
+    const int nx = 40, ny = 30;
+    for (int i = 0; i < nx; ++i) g.x.push_back(i);
+    for (int j = 0; j < ny; ++j) g.y.push_back(j);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) g.v.push_back(std::sin(0.7 * i) * std::cos(0.5 * j));
+    for (int k = 0; k + 1 < nx * ny; k += 37) {
+        g.v[k] = 0;
+        g.v[k + 1] = 1e-60;
+    }
+    ctest::Dataset ds = ctest::grid_dataset(g, ctest::RECTS);
+    ctest::set_levels(ds.get(), {0, 0.3, -0.3, 0.6, -0.6});
+
+    std::string ref_err, reference;
+    {
+        Threads one("1");
+        testing::internal::CaptureStderr();
+        CNslice_contours(ds.get(), 0);
+        ref_err = testing::internal::GetCapturedStderr();
+        reference = ctest::exact_curves_text(ds.get());
+    }
+    ASSERT_NE(ref_err.find("Nonstandard No of intersections"), std::string::npos);
+
+    Threads three("3");
+    int failures = 0;
+    for (long k = 0; k < 400; k += 3) {
+        SCOPED_TRACE("worker allocation " + std::to_string(k) + " fails");
+        worker_failed = false;
+        worker_fail_in = k;
+        testing::internal::CaptureStderr();
+        CNslice_contours(ds.get(), 0);
+        worker_fail_in = -1;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), ref_err);
+        ASSERT_EQ(ctest::exact_curves_text(ds.get()), reference);
+        failures += worker_failed ? 1 : 0;
+    }
+    EXPECT_GT(failures, 10);
+}
+
+} // namespace
