@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws every example with qox2svg (zentra and morvik files converted
+# Draws every example with qoxplot (zentra and morvik files converted
 # first) and saves a 640 x 480 screenshot of each picture from headless
 # chromium in docs/pictures/, as shown in the README.
 #
@@ -27,7 +27,7 @@ for input in "$top"/examples/*; do
     *.qox) cp "$input" "$work/data.qox" ;;
     *) continue ;;
     esac
-    if ! (cd "$work" && "$programs/qox2svg" -o "${name%.*}.svg" data.qox >/dev/null 2>&1); then
+    if ! (cd "$work" && "$programs/qoxplot" -o "${name%.*}.svg" data.qox >/dev/null 2>&1); then
         echo "no picture of $name"
         continue
     fi

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Loads pictures in a real headless browser: every example drawn by qox2svg
+# Loads pictures in a real headless browser: every example drawn by qoxplot
 # (zentra and morvik files converted first), each of which must give at
 # least one picture, and every golden picture. Each must parse without
 # error and its screenshot must show a drawing: more than one colour and
@@ -101,15 +101,15 @@ for input in "$examples"/*; do
     *) continue ;;
     esac
     # every example draws at least one picture: one that gives no dataset
-    # fails the check like any other failure of qox2svg
-    if ! (cd "$work" && "$program_dir/qox2svg" -o "${name%.*}.svg" data.qox >/dev/null 2>"$work/stderr"); then
-        echo "browser check: qox2svg failed on $name" >&2
+    # fails the check like any other failure of qoxplot
+    if ! (cd "$work" && "$program_dir/qoxplot" -o "${name%.*}.svg" data.qox >/dev/null 2>"$work/stderr"); then
+        echo "browser check: qoxplot failed on $name" >&2
         cat "$work/stderr" >&2
         exit 1
     fi
     drawn=("$work"/*.svg)
     if [ ! -e "${drawn[0]}" ]; then
-        echo "browser check: qox2svg drew no picture of $name" >&2
+        echo "browser check: qoxplot drew no picture of $name" >&2
         exit 1
     fi
     pictures+=("${drawn[@]}")

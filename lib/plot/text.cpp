@@ -1,4 +1,4 @@
-#include "svg/text.h"
+#include "plot/text.h"
 
 #include <charconv>
 #include <cmath>
@@ -62,18 +62,13 @@ std::size_t utf8_sequence(std::string_view s, std::size_t i, unsigned *cp)
 
 } // namespace
 
-void CNappend_xml_text(std::string &out, std::string_view s)
+void CNappend_plot_text(std::string &out, std::string_view s)
 {
     out.reserve(out.size() + s.size());
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char ch = static_cast<unsigned char>(s[i]);
         if (ch < 0x80) {
             switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
             case '\t': case '\n': case '\r': out += ' '; break;
             default: out += ch < 0x20 || ch == 0x7F ? '?' : static_cast<char>(ch); break;
             }
@@ -87,7 +82,7 @@ void CNappend_xml_text(std::string &out, std::string_view s)
             append_utf8(out, ch < 0xA0 ? '?' : ch);
             ++i;
         } else {
-            // the two non-characters XML refuses
+            // the two non-characters, which no font draws
             if (cp == 0xFFFE || cp == 0xFFFF)
                 append_utf8(out, 0xFFFD);
             else
@@ -97,7 +92,7 @@ void CNappend_xml_text(std::string &out, std::string_view s)
     }
 }
 
-char *CNformat_svg_coord(char *p, double v)
+char *CNformat_plot_coord(char *p, double v)
 {
     if (std::isnan(v))
         v = 0.0;
@@ -107,14 +102,14 @@ char *CNformat_svg_coord(char *p, double v)
     double r = std::round(v * 100.0) / 100.0;
     if (r == 0.0)
         r = 0.0;
-    char *end = std::to_chars(p, p + CN_SVG_NUMBER_ROOM, r, std::chars_format::fixed, 2).ptr;
+    char *end = std::to_chars(p, p + CN_PLOT_NUMBER_ROOM, r, std::chars_format::fixed, 2).ptr;
     // drop trailing zeros of the fraction and a bare point
     while (end[-1] == '0') --end;
     if (end[-1] == '.') --end;
     return end;
 }
 
-char *CNformat_svg_label(char *p, double v, double scale)
+char *CNformat_plot_label(char *p, double v, double scale)
 {
     if (std::isfinite(v) && std::isfinite(scale) && std::fabs(v) <= 1e-12 * std::fabs(scale))
         v = 0.0;
@@ -129,17 +124,17 @@ char *CNformat_svg_label(char *p, double v, double scale)
         *p++ = 'i'; *p++ = 'n'; *p++ = 'f';
         return p;
     }
-    return std::to_chars(p, p + CN_SVG_NUMBER_ROOM, v, std::chars_format::general, 6).ptr;
+    return std::to_chars(p, p + CN_PLOT_NUMBER_ROOM, v, std::chars_format::general, 6).ptr;
 }
 
-void CNappend_svg_coord(std::string &out, double v)
+void CNappend_plot_coord(std::string &out, double v)
 {
-    char buf[CN_SVG_NUMBER_ROOM];
-    out.append(buf, CNformat_svg_coord(buf, v));
+    char buf[CN_PLOT_NUMBER_ROOM];
+    out.append(buf, CNformat_plot_coord(buf, v));
 }
 
-void CNappend_svg_label(std::string &out, double v, double scale)
+void CNappend_plot_label(std::string &out, double v, double scale)
 {
-    char buf[CN_SVG_NUMBER_ROOM];
-    out.append(buf, CNformat_svg_label(buf, v, scale));
+    char buf[CN_PLOT_NUMBER_ROOM];
+    out.append(buf, CNformat_plot_label(buf, v, scale));
 }

@@ -1,8 +1,11 @@
-#include "svg/axis.h"
+#include "plot/axis.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include "plot/text.h"
 
 namespace {
 
@@ -44,10 +47,10 @@ void repair_log(double &lo, double &hi)
     }
 }
 
-CNsvg_scale linear_scale(double lo, double hi, int n, bool autorange, bool fixed_lo,
+CNplot_scale linear_scale(double lo, double hi, int n, bool autorange, bool fixed_lo,
                          bool fixed_hi)
 {
-    CNsvg_scale s;
+    CNplot_scale s;
     repair_linear(lo, hi);
     if (!autorange) {
         s.lo = lo;
@@ -61,7 +64,7 @@ CNsvg_scale linear_scale(double lo, double hi, int n, bool autorange, bool fixed
     // the wished number of intervals; on a tie the one nearer that number
     const double raw = (hi - lo) / n;
     const double e = std::floor(std::log10(raw));
-    double step = CNround_svg_step(raw);
+    double step = CNround_plot_step(raw);
     double best = std::ceil(hi / step) * step - std::floor(lo / step) * step;
     double best_miss = std::fabs(std::ceil(hi / step) - std::floor(lo / step) - n);
     for (double d = e - 1.0; d <= e + 1.0; d += 1.0)
@@ -85,8 +88,12 @@ CNsvg_scale linear_scale(double lo, double hi, int n, bool autorange, bool fixed
     // against ranges so wide that the quotients lose their meaning
     if (!(khi - klo <= 4.0 * n + 4.0) || !std::isfinite(klo) || !std::isfinite(khi))
         return linear_scale(lo, hi, n, false, fixed_lo, fixed_hi);
-    s.lo = fixed_lo ? lo : klo * step;
-    s.hi = fixed_hi ? hi : khi * step;
+    // the range stays tight round the data; the ticks are the round values
+    // inside it
+    (void)fixed_lo;
+    (void)fixed_hi;
+    s.lo = lo;
+    s.hi = hi;
     const double eps = step * 1e-9;
     for (double k = klo; k <= khi; k += 1.0) {
         const double v = k * step;
@@ -96,10 +103,10 @@ CNsvg_scale linear_scale(double lo, double hi, int n, bool autorange, bool fixed
     return s;
 }
 
-CNsvg_scale log_scale(double lo, double hi, int n, bool autorange, bool fixed_lo,
+CNplot_scale log_scale(double lo, double hi, int n, bool autorange, bool fixed_lo,
                       bool fixed_hi)
 {
-    CNsvg_scale s;
+    CNplot_scale s;
     repair_log(lo, hi);
     double dlo = std::floor(std::log10(lo) + 1e-9);
     double dhi = std::ceil(std::log10(hi) - 1e-9);
@@ -136,7 +143,7 @@ CNsvg_scale log_scale(double lo, double hi, int n, bool autorange, bool fixed_lo
 
 } // namespace
 
-double CNround_svg_step(double step)
+double CNround_plot_step(double step)
 {
     const double e = std::floor(std::log10(step));
     const double p = std::pow(10.0, e);
@@ -151,7 +158,7 @@ double CNround_svg_step(double step)
     return m * p;
 }
 
-CNsvg_scale CNchoose_svg_scale(double lo, double hi, int nticks, bool log, bool autorange,
+CNplot_scale CNchoose_plot_scale(double lo, double hi, int nticks, bool log, bool autorange,
                                bool fixed_lo, bool fixed_hi)
 {
     const int n = std::clamp(nticks, 1, 50);
@@ -159,7 +166,7 @@ CNsvg_scale CNchoose_svg_scale(double lo, double hi, int nticks, bool log, bool 
                : linear_scale(lo, hi, n, autorange, fixed_lo, fixed_hi);
 }
 
-double CNsvg_axis::map(double v) const
+double CNplot_axis::map(double v) const
 {
     if (abs) v = std::fabs(v);
     double t;
@@ -173,4 +180,71 @@ double CNsvg_axis::map(double v) const
     const double p = p0 + t * (p1 - p0);
     if (std::isnan(p)) return NaN;
     return std::clamp(p, -1e6, 1e6);
+}
+
+namespace {
+
+// "10" followed by the exponent in superscript digits.
+std::string power_of_ten(int e)
+{
+    static const char *const digits[10] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    std::string s = "10";
+    if (e < 0) s += "⁻";
+    const std::string d = std::to_string(e < 0 ? -e : e);
+    for (char c : d) s += digits[c - '0'];
+    return s;
+}
+
+std::string label(double v, double scale)
+{
+    char buf[CN_PLOT_NUMBER_ROOM];
+    return std::string(buf, CNformat_plot_label(buf, v, scale));
+}
+
+} // namespace
+
+CNplot_ticklabels CNplot_tick_labels(const CNplot_scale &s, bool log)
+{
+    CNplot_ticklabels r;
+    const std::vector<double> &m = s.major;
+    if (m.empty()) return r;
+    if (log || m.size() < 2) {
+        for (double v : m) r.text.push_back(label(v, 0.0));
+        return r;
+    }
+    const double step = std::fabs(m[1] - m[0]);
+    double top = 0.0;
+    for (double v : m) top = std::max(top, std::fabs(v));
+    double offset = 0.0;
+    if (step > 0.0 && top / step >= 1e4 && std::isfinite(top / step)) {
+        // the round number below the first tick at the decade of the range
+        const double width = std::fabs(m.back() - m.front()) + step;
+        const double p = std::pow(10.0, std::ceil(std::log10(width)));
+        offset = std::floor(std::min(m.front(), m.back()) / p) * p;
+        if (!std::isfinite(offset)) offset = 0.0;
+    }
+    double rest = 0.0;
+    for (double v : m) rest = std::max(rest, std::fabs(v - offset));
+    int e = 0;
+    if (rest > 0.0 && (rest >= 1e5 || rest < 1e-3) && std::isfinite(rest))
+        e = static_cast<int>(std::floor(std::log10(rest)));
+    const double div = std::pow(10.0, e);
+    for (double v : m) {
+        // ticks are whole steps, so rounding to the step removes the error
+        // of the subtraction
+        double w = (v - offset) / div;
+        const double st = step / div;
+        if (st > 0.0 && std::isfinite(w / st)) w = std::round(w / st) * st;
+        r.text.push_back(label(w, rest / div));
+    }
+    if (e != 0) {
+        r.note = "×";
+        r.note += power_of_ten(e);
+    }
+    if (offset != 0.0) {
+        if (!r.note.empty()) r.note += ' ';
+        r.note += offset > 0.0 ? "+" : "−";
+        r.note += label(std::fabs(offset), 0.0);
+    }
+    return r;
 }

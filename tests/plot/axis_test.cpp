@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "svg/axis.h"
+#include "plot/axis.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ TEST(SvgAxis, ChoosesRangeAndTicks)
          {0.1, 1, 10, 100}},
     };
     for (const ScaleCase &c : cases) {
-        const CNsvg_scale s =
-            CNchoose_svg_scale(c.lo, c.hi, c.ticks, c.log, c.autorange, c.fixed_lo, c.fixed_hi);
+        const CNplot_scale s =
+            CNchoose_plot_scale(c.lo, c.hi, c.ticks, c.log, c.autorange, c.fixed_lo, c.fixed_hi);
         EXPECT_DOUBLE_EQ(s.lo, c.want_lo) << c.name;
         EXPECT_DOUBLE_EQ(s.hi, c.want_hi) << c.name;
         ASSERT_EQ(s.major.size(), c.major.size()) << c.name << ": " << show(s.major);
@@ -66,7 +66,7 @@ TEST(SvgAxis, ChoosesRangeAndTicks)
 
 TEST(SvgAxis, LogMinorTicksFillTheDecades)
 {
-    const CNsvg_scale s = CNchoose_svg_scale(1, 100, 4, true, true, false, false);
+    const CNplot_scale s = CNchoose_plot_scale(1, 100, 4, true, true, false, false);
     EXPECT_EQ(show(s.minor), "2 3 4 5 6 7 8 9 20 30 40 50 60 70 80 90 ");
 }
 
@@ -79,7 +79,7 @@ TEST(SvgAxis, HostileRangesGiveFewFiniteTicks)
     for (const auto &e : ends)
         for (bool log : {false, true})
             for (int n : {-3, 1, 4, 1000}) {
-                const CNsvg_scale s = CNchoose_svg_scale(e[0], e[1], n, log, true, false, false);
+                const CNplot_scale s = CNchoose_plot_scale(e[0], e[1], n, log, true, false, false);
                 EXPECT_TRUE(std::isfinite(s.lo) && std::isfinite(s.hi) && s.lo < s.hi)
                     << e[0] << ".." << e[1] << " log " << log << " n " << n;
                 EXPECT_LE(s.major.size(), 200u);
@@ -93,7 +93,7 @@ TEST(SvgAxis, HostileRangesGiveFewFiniteTicks)
 
 TEST(SvgAxis, MapsValuesOntoPixels)
 {
-    const CNsvg_axis lin{0, 10, 100, 200, false, false};
+    const CNplot_axis lin{0, 10, 100, 200, false, false};
     EXPECT_DOUBLE_EQ(lin.map(0), 100);
     EXPECT_DOUBLE_EQ(lin.map(2.5), 125);
     EXPECT_DOUBLE_EQ(lin.map(-10), 0);
@@ -102,15 +102,15 @@ TEST(SvgAxis, MapsValuesOntoPixels)
     EXPECT_DOUBLE_EQ(lin.map(1e300), 1e6);
 
     // a flipped axis is the same mapping with the pixel ends exchanged
-    const CNsvg_axis flip{0, 10, 200, 100, false, false};
+    const CNplot_axis flip{0, 10, 200, 100, false, false};
     EXPECT_DOUBLE_EQ(flip.map(2.5), 175);
 
-    const CNsvg_axis log{1, 1000, 0, 300, true, false};
+    const CNplot_axis log{1, 1000, 0, 300, true, false};
     EXPECT_DOUBLE_EQ(log.map(10), 100);
     EXPECT_TRUE(std::isnan(log.map(0)));
     EXPECT_TRUE(std::isnan(log.map(-10)));
 
-    const CNsvg_axis absval{1, 10, 0, 100, true, true};
+    const CNplot_axis absval{1, 10, 0, 100, true, true};
     EXPECT_DOUBLE_EQ(absval.map(-10), 100);
     EXPECT_DOUBLE_EQ(absval.map(-1), absval.map(1));
 }
@@ -121,7 +121,7 @@ TEST(SvgAxis, RoundSteps)
         {0.75, 1}, {1, 1}, {1.2, 2}, {2.25, 2.5}, {3, 5}, {6, 10}, {0.013, 0.02}, {4e7, 5e7},
     };
     for (const auto &c : cases)
-        EXPECT_NEAR(CNround_svg_step(c[0]), c[1], 1e-12 * c[1]) << c[0];
+        EXPECT_NEAR(CNround_plot_step(c[0]), c[1], 1e-12 * c[1]) << c[0];
 }
 
 } // namespace

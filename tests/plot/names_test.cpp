@@ -1,14 +1,14 @@
-// Names of the picture files: made from the first input's name, and numbered
+// Names of the picture files: made from the dataset's input name, and numbered
 // when there are several pictures.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "svg/svg.h"
+#include "plot/plot.h"
 
 namespace {
 
-TEST(SvgNames, DefaultNameDropsFolderCompressionAndExtension)
+TEST(PlotNames, DefaultNameDropsFolderCompressionAndExtension)
 {
     const struct {
         const char *input;
@@ -39,10 +39,10 @@ TEST(SvgNames, DefaultNameDropsFolderCompressionAndExtension)
         {"", "plot.svg"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CNsvg_default_name(c.input), c.name) << "input \"" << c.input << '"';
+        EXPECT_EQ(CNplot_default_name(c.input, ".svg"), c.name) << "input \"" << c.input << '"';
 }
 
-TEST(SvgNames, NumberGoesBeforeAFinalSvg)
+TEST(PlotNames, NumberGoesBeforeAFinalPictureEnding)
 {
     const struct {
         const char *name;
@@ -55,10 +55,40 @@ TEST(SvgNames, NumberGoesBeforeAFinalSvg)
         {"pic.SVG", 3, "pic.SVG-3"},
         {".svg", 1, ".svg-1"},
         {"a.svg.gz", 4, "a.svg.gz-4"},
+        {"run.png", 2, "run-2.png"},
+        {"dir/run.pdf", 3, "dir/run-3.pdf"},
+        {"run.jpg", 1, "run.jpg-1"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CNsvg_numbered_name(c.name, c.k), c.numbered)
+        EXPECT_EQ(CNplot_numbered_name(c.name, c.k), c.numbered)
             << "name \"" << c.name << "\", picture " << c.k;
+}
+
+TEST(PlotNames, DefaultNameTakesTheFormatsEnding)
+{
+    EXPECT_EQ(CNplot_default_name("data/run.qox.gz", ".png"), "run.png");
+    EXPECT_EQ(CNplot_default_name("", ".pdf"), "plot.pdf");
+}
+
+TEST(PlotNames, FormatFollowsTheEnding)
+{
+    const struct {
+        const char *name;
+        bool known;
+        CNplot_format format;
+    } cases[] = {
+        {"a.svg", true, CNplot_format::svg},
+        {"a.pdf", true, CNplot_format::pdf},
+        {"dir.png/a.png", true, CNplot_format::png},
+        {"a.jpg", false, CNplot_format::svg},
+        {"a.PNG", false, CNplot_format::svg},
+        {"png", false, CNplot_format::svg},
+    };
+    for (const auto &c : cases) {
+        CNplot_format f = CNplot_format::svg;
+        EXPECT_EQ(CNplot_format_of(c.name, f), c.known) << c.name;
+        if (c.known) EXPECT_EQ(f, c.format) << c.name;
+    }
 }
 
 } // namespace

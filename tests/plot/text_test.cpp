@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "svg/text.h"
+#include "plot/text.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(SvgText, EscapesMarkupAndRepairsBytes)
     };
     for (const EscapeCase &c : cases) {
         std::string out;
-        CNappend_xml_text(out, c.in);
+        CNappend_plot_text(out, c.in);
         EXPECT_EQ(out, c.out) << c.name;
     }
 }
@@ -56,7 +56,7 @@ TEST(SvgText, CoordinatesHaveAtMostTwoDecimals)
     };
     for (const auto &c : cases) {
         std::string out;
-        CNappend_svg_coord(out, c.v);
+        CNappend_plot_coord(out, c.v);
         EXPECT_EQ(out, c.text) << c.v;
     }
 }
@@ -84,7 +84,7 @@ TEST(SvgText, LabelsAreWrittenLikePercentG)
     };
     for (const auto &c : cases) {
         std::string out;
-        CNappend_svg_label(out, c.v, c.scale);
+        CNappend_plot_label(out, c.v, c.scale);
         EXPECT_EQ(out, c.text) << c.v;
     }
 }
