@@ -113,6 +113,8 @@ struct picture {
     // colour bar
     bool colorbar = false;
     double bar_x = 0.0;
+    // how far a plot area narrowed to its shape moved right
+    double shift_x = 0.0;
     std::string warning;
     PangoAlignment align = PANGO_ALIGN_CENTER;
 
@@ -650,12 +652,19 @@ bool colorbar_wanted(const picture &pic)
     return pic.bands;
 }
 
+// Whether the colour bar carries the zlabel: it names the value of a
+// contour dataset, but the planes of a 4D grid.
+bool bar_title(const CNdataset &ds)
+{
+    return ds.datatype == CN_CONTOUR && has_text(ds.plot_property.zlabel);
+}
+
 double colorbar_width(picture &pic, const std::vector<std::string> &labels)
 {
     double widest = 0.0;
     for (const std::string &s : labels) widest = std::max(widest, pic.measure(s, pic.tick_size()).w);
     double w = 18.0 * pic.u + 6.0 * pic.u + widest;
-    if (has_text(pic.ds.plot_property.zlabel))
+    if (bar_title(pic.ds))
         w += 8.0 * pic.u + pic.measure(pic.ds.plot_property.zlabel.c_str(), pic.label_size()).h;
     return w;
 }
@@ -736,6 +745,7 @@ void layout(picture &pic)
     }
 
     double L = left, T = top, W = pic.W - left - right, H = pic.H - top - bottom;
+    const double L_before = L;
     // a page too small for its labels still gets a plot area
     if (W < 0.2 * pic.W) { L = 0.1 * pic.W; W = 0.2 * pic.W; }
     if (H < 0.2 * pic.H) { T = 0.1 * pic.H; H = 0.2 * pic.H; }
@@ -769,6 +779,7 @@ void layout(picture &pic)
     }
     pic.L = L; pic.T = T; pic.PW = W; pic.PH = H;
     pic.bar_x = L + W + 20.0 * pic.u;
+    pic.shift_x = L - L_before;
 
     pic.ax = CNplot_axis{pic.sx.lo, pic.sx.hi, L, L + W, pp.xlog != 0, pp.xabs != 0};
     pic.ay = CNplot_axis{pic.sy.lo, pic.sy.hi, T + H, T, pp.ylog != 0, pp.yabs != 0};
@@ -944,7 +955,7 @@ void draw_titles(picture &pic)
     if (has_text(pp.ylabel) && !pic.projected) {
         const extent e = pic.measure(pp.ylabel.c_str(), ls, false, 0.8 * pic.H);
         // the label turned a quarter, its top towards the left edge
-        const double x = std::max(pad, 0.0);
+        const double x = pad + pic.shift_x;
         pic.text(x, pic.T + pic.PH / 2 + e.w / 2, 0.0, 0.0, pp.ylabel.c_str(), ls, BLACK, false,
                  0.8 * pic.H, M_PI / 2);
     }
@@ -1165,7 +1176,7 @@ void draw_colorbar(picture &pic)
     }
     if (!note.empty())
         pic.text(x, top - 4 * u, 0.0, 1.0, note, ts, GREY);
-    if (has_text(pic.ds.plot_property.zlabel))
+    if (bar_title(pic.ds))
         pic.text(x + bw + 7 * u + widest + 8 * u, top + h / 2 + pic.measure(pic.ds.plot_property.zlabel.c_str(), pic.label_size()).w / 2,
                  0.0, 0.0, pic.ds.plot_property.zlabel.c_str(), pic.label_size(), BLACK, false, 0.0,
                  M_PI / 2);
@@ -1894,4 +1905,41 @@ int CNplot_dataset(const CNdataset *ds, CNplot_format format, const CNplot_optio
     }
     cairo_surface_destroy(surface);
     return status;
+}
+
+bool CNplot_frame_of(const CNdataset *ds, const CNplot_options &options, CNplot_frame &frame)
+{
+    if (!ds) return false;
+    CNplot_options o = options;
+    o.width = std::clamp(o.width, CN_PLOT_MIN_SIZE, CN_PLOT_MAX_SIZE);
+    o.height = std::clamp(o.height, CN_PLOT_MIN_SIZE, CN_PLOT_MAX_SIZE);
+    // the layout measures text, so it runs on a surface of the same kind
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t *cr = cairo_create(surface);
+    {
+        picture pic(cr, *ds, o);
+        prepare(pic);
+        layout(pic);
+        frame = CNplot_frame{};
+        frame.left = pic.L;
+        frame.top = pic.T;
+        frame.width = pic.PW;
+        frame.height = pic.PH;
+        frame.xlo = pic.sx.lo;
+        frame.xhi = pic.sx.hi;
+        frame.ylo = pic.sy.lo;
+        frame.yhi = pic.sy.hi;
+        frame.xlog = pic.ax.log;
+        frame.ylog = pic.ay.log;
+        frame.xflip = pic.ax.p1 < pic.ax.p0;
+        frame.yflip = pic.ay.p1 > pic.ay.p0;
+        frame.projected = pic.projected;
+        frame.colorbar = pic.colorbar;
+        frame.bar_left = pic.bar_x;
+        frame.bar_width = 18.0 * pic.u;
+        frame.bands = pic.levels.empty() ? 0 : static_cast<int>(pic.levels.size()) + 1;
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return true;
 }

@@ -46,3 +46,18 @@ std::string CNplot_default_name(std::string_view input, std::string_view ending)
 // The name of picture k (from 1) of several: "-k" before a final ending of
 // a picture format (".svg", ".pdf", ".png"), else at its end.
 std::string CNplot_numbered_name(std::string_view name, int k);
+
+// Where a picture puts its plot: the plot area on the page in pixels, the
+// data range its axes show, and the colour bar's place. Tests and tools
+// use it to find data positions in a drawn picture.
+struct CNplot_frame {
+    double left = 0, top = 0, width = 0, height = 0;
+    double xlo = 0, xhi = 1, ylo = 0, yhi = 1;
+    bool xlog = false, ylog = false, xflip = false, yflip = false;
+    bool projected = false;   // a 3D picture: the axes do not map x and y
+    bool colorbar = false;
+    double bar_left = 0, bar_width = 0;   // the bar spans the plot's height
+    int bands = 0;                        // bands of the colour bar, 0: a ramp
+};
+// The frame of the dataset's picture at the options; false for no dataset.
+bool CNplot_frame_of(const CNdataset *ds, const CNplot_options &options, CNplot_frame &frame);

@@ -31,12 +31,13 @@ struct ScaleCase {
     std::vector<double> major;
 };
 
-TEST(SvgAxis, ChoosesRangeAndTicks)
+TEST(PlotAxis, ChoosesRangeAndTicks)
 {
     const ScaleCase cases[] = {
         {"round range kept", 0, 3, 4, false, true, false, false, 0, 3, {0, 1, 2, 3}},
-        {"2.5 steps over 0..9", 0, 9, 4, false, true, false, false, 0, 10, {0, 2.5, 5, 7.5, 10}},
-        {"5 steps over 0..24", 0, 24, 4, false, true, false, false, 0, 25, {0, 5, 10, 15, 20, 25}},
+        {"tight: 2.5 steps inside 0..9", 0, 9, 4, false, true, false, false, 0, 9, {0, 2.5, 5, 7.5}},
+        {"tight: 5 steps inside 0..24", 0, 24, 4, false, true, false, false, 0, 24, {0, 5, 10, 15, 20}},
+        {"tight: data 0..41", 0, 41, 4, false, true, false, false, 0, 41, {0, 10, 20, 30, 40}},
         {"symmetric", -2, 2, 4, false, true, false, false, -2, 2, {-2, -1, 0, 1, 2}},
         {"reversed ends", 3, 0, 4, false, true, false, false, 0, 3, {0, 1, 2, 3}},
         {"fixed ends stay", 0.3, 9.2, 4, false, true, true, true, 0.3, 9.2, {2.5, 5, 7.5}},
@@ -64,13 +65,13 @@ TEST(SvgAxis, ChoosesRangeAndTicks)
     }
 }
 
-TEST(SvgAxis, LogMinorTicksFillTheDecades)
+TEST(PlotAxis, LogMinorTicksFillTheDecades)
 {
     const CNplot_scale s = CNchoose_plot_scale(1, 100, 4, true, true, false, false);
     EXPECT_EQ(show(s.minor), "2 3 4 5 6 7 8 9 20 30 40 50 60 70 80 90 ");
 }
 
-TEST(SvgAxis, HostileRangesGiveFewFiniteTicks)
+TEST(PlotAxis, HostileRangesGiveFewFiniteTicks)
 {
     const double ends[][2] = {
         {-inf, inf}, {-1e308, 1e308}, {1e300, 1e300}, {0, 1e-320}, {1e15, 1e15 + 1},
@@ -91,7 +92,7 @@ TEST(SvgAxis, HostileRangesGiveFewFiniteTicks)
             }
 }
 
-TEST(SvgAxis, MapsValuesOntoPixels)
+TEST(PlotAxis, MapsValuesOntoPixels)
 {
     const CNplot_axis lin{0, 10, 100, 200, false, false};
     EXPECT_DOUBLE_EQ(lin.map(0), 100);
@@ -115,13 +116,44 @@ TEST(SvgAxis, MapsValuesOntoPixels)
     EXPECT_DOUBLE_EQ(absval.map(-1), absval.map(1));
 }
 
-TEST(SvgAxis, RoundSteps)
+TEST(PlotAxis, RoundSteps)
 {
     const double cases[][2] = {
         {0.75, 1}, {1, 1}, {1.2, 2}, {2.25, 2.5}, {3, 5}, {6, 10}, {0.013, 0.02}, {4e7, 5e7},
     };
     for (const auto &c : cases)
         EXPECT_NEAR(CNround_plot_step(c[0]), c[1], 1e-12 * c[1]) << c[0];
+}
+
+TEST(PlotAxis, TickLabelsShareOffsetAndPowerOfTen)
+{
+    const struct {
+        const char *name;
+        std::vector<double> ticks;
+        bool log;
+        std::vector<std::string> text;
+        std::string note;
+    } cases[] = {
+        {"plain", {0, 2.5, 5}, false, {"0", "2.5", "5"}, ""},
+        {"repeated leading digits", {1.00001, 1.00002, 1.00003}, false, {"1", "2", "3"},
+         "×10⁻⁵ +1"},
+        {"large values", {0, 2e6, 4e6}, false, {"0", "2", "4"}, "×10⁶"},
+        {"small values", {0, 2e-6, 4e-6}, false, {"0", "2", "4"}, "×10⁻⁶"},
+        {"six digits kept", {12340, 12345, 12350}, false, {"12340", "12345", "12350"}, ""},
+        {"offset below the first tick", {123400, 123405, 123410}, false, {"0", "5", "10"}, "+123400"},
+        {"negative offset", {-123410, -123405, -123400}, false, {"90", "95", "100"}, "−123500"},
+        {"log axes keep their values", {1, 10, 100}, true, {"1", "10", "100"}, ""},
+        {"one tick", {7}, false, {"7"}, ""},
+    };
+    for (const auto &c : cases) {
+        CNplot_scale s;
+        s.lo = c.ticks.front();
+        s.hi = c.ticks.back();
+        s.major = c.ticks;
+        const CNplot_ticklabels t = CNplot_tick_labels(s, c.log);
+        EXPECT_EQ(t.text, c.text) << c.name;
+        EXPECT_EQ(t.note, c.note) << c.name;
+    }
 }
 
 } // namespace

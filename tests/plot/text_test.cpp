@@ -1,5 +1,5 @@
-// Text in pictures: XML escaping with the repair of bytes that are not
-// UTF-8, and the fixed number formats of coordinates and labels.
+// Text in pictures: labels repaired into valid UTF-8, and the fixed number
+// formats of coordinates and labels.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,12 +16,12 @@ struct EscapeCase {
     std::string out;
 };
 
-TEST(SvgText, EscapesMarkupAndRepairsBytes)
+TEST(PlotText, KeepsMarkupAsTextAndRepairsBytes)
 {
     const EscapeCase cases[] = {
         {"plain", "Peak value", "Peak value"},
-        {"markup", "a<b & c>d", "a&lt;b &amp; c&gt;d"},
-        {"quotes", "\"x\" 'y'", "&quot;x&quot; &apos;y&apos;"},
+        {"markup is text", "a<b & c>d", "a<b & c>d"},
+        {"quotes", "\"x\" 'y'", "\"x\" 'y'"},
         {"tab and newline become blanks", "a\tb\nc\rd", "a b c d"},
         {"other controls become ?", std::string("a\x01" "b\x1f" "c\x7f", 6) + std::string(1, '\0'), "a?b?c??"},
         {"valid UTF-8 kept", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\x88", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\x88"},
@@ -42,7 +42,7 @@ TEST(SvgText, EscapesMarkupAndRepairsBytes)
     }
 }
 
-TEST(SvgText, CoordinatesHaveAtMostTwoDecimals)
+TEST(PlotText, CoordinatesHaveAtMostTwoDecimals)
 {
     const struct {
         double v;
@@ -61,7 +61,7 @@ TEST(SvgText, CoordinatesHaveAtMostTwoDecimals)
     }
 }
 
-TEST(SvgText, LabelsAreWrittenLikePercentG)
+TEST(PlotText, LabelsAreWrittenLikePercentG)
 {
     const struct {
         double v, scale;
