@@ -149,7 +149,10 @@ int main(int argc, char **argv)
         return -1;
     }
     CNplot_format format = CNplot_format::svg;
-    if (outfile_given && !CNplot_format_of(outfile, format)) {
+    // a name without any ending, such as /dev/stdout, gets SVG as before
+    const std::string_view last = std::string_view(outfile).substr(outfile.rfind('/') + 1);
+    const bool no_ending = last.find('.') == std::string_view::npos;
+    if (outfile_given && !no_ending && !CNplot_format_of(outfile, format)) {
         fprintf(stderr, "%s: Error! Unknown picture format of \"%s\": the name must end in "
                         ".svg, .pdf or .png!\n", progname.c_str(), outfile.c_str());
         return -1;

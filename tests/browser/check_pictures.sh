@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Loads pictures in a real headless browser: every example drawn by qoxplot
 # (zentra and morvik files converted first), each of which must give at
-# least one picture, and every golden picture. Each must parse without
+# least one picture, and the pictures of every golden picture case's inputs. Each must parse without
 # error and its screenshot must show a drawing: more than one colour and
 # some ink. A broken and a blank picture are checked first, so the checks
 # are known to fail when they should.
@@ -114,7 +114,17 @@ for input in "$examples"/*; do
     fi
     pictures+=("${drawn[@]}")
 done
-while IFS= read -r svg; do pictures+=("$svg"); done < <(find "$golden" -path '*/expected/files/*.svg' | sort)
+# the inputs of the golden picture cases, drawn as SVG (a case that fails
+# on purpose draws nothing)
+for case_dir in "$golden"/plot_*; do
+    for input in "$case_dir"/input/*.qox; do
+        [ -f "$input" ] || continue
+        work=$scratch/golden/$(basename "$case_dir")/$(basename "$input" .qox)
+        mkdir -p "$work"
+        (cd "$work" && "$program_dir/qoxplot" "$input" >/dev/null 2>&1) || true
+        for svg in "$work"/*.svg; do [ -e "$svg" ] && pictures+=("$svg"); done
+    done
+done
 
 failed=0
 for svg in "${pictures[@]}"; do
