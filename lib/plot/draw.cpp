@@ -148,6 +148,10 @@ struct picture {
         pango_layout_set_font_description(layout, font);
         pango_layout_set_width(layout, width > 0.0 ? static_cast<int>(width * PANGO_SCALE) : -1);
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        // a wrapped text takes at most four lines; a longer one ends in an
+        // ellipsis rather than covering the plot
+        pango_layout_set_height(layout, width > 0.0 ? -4 : -1);
+        pango_layout_set_ellipsize(layout, width > 0.0 ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
         pango_layout_set_alignment(layout, align);
         const std::string t = clean(s);
         pango_layout_set_text(layout, t.c_str(), static_cast<int>(t.size()));
@@ -172,8 +176,9 @@ struct picture {
         cairo_rotate(cr, -angle);
         double left = -fx * e.w, top = -fy * e.h;
         if (angle == 0.0) {
-            left = std::clamp(left, -x, W - x - e.w);
-            top = std::clamp(top, -y, H - y - e.h);
+            // two pixels from the edge, so no glyph is cut by it
+            left = std::max(std::min(left, W - 2 - x - e.w), 2 - x);
+            top = std::max(std::min(top, H - 2 - y - e.h), 2 - y);
         }
         PangoRectangle logical;
         pango_layout_get_pixel_extents(layout, nullptr, &logical);
@@ -602,7 +607,7 @@ void layout3d(picture &pic)
 
 // The legend entries and where the legend goes: beside the plot when its
 // widest entry leaves the plot most of the page, else below it in rows.
-void layout_legend(picture &pic, double &right, double &bottom)
+void layout_legend(picture &pic, double top, double &right, double &bottom)
 {
     if (!legend_wanted(pic.ds)) return;
     for (const CNcurve *c = pic.ds.curvehead; c; c = c->next)
@@ -619,7 +624,7 @@ void layout_legend(picture &pic, double &right, double &bottom)
         pic.legend_w = sample + gap + widest + 2 * gap;
         right += pic.legend_w + pic.pad();
         // as many entries as the plot is high, the last line telling the rest
-        const double room = pic.H - pic.T - bottom - 2 * gap;
+        const double room = pic.H - top - bottom - 2 * gap;
         int fit = std::max(1, static_cast<int>(room / row));
         const int n = static_cast<int>(pic.entries.size());
         pic.legend_shown = n <= fit ? n : std::max(0, fit - 1);
@@ -733,7 +738,7 @@ void layout(picture &pic)
         if (!xl.text.empty()) right = std::max(right, 0.6 * pic.measure(xl.text.back(), ts).w);
         if (!xl.note.empty()) bottom += 0.0;   // drawn beside the last label
     }
-    layout_legend(pic, right, bottom);
+    layout_legend(pic, top, right, bottom);
     pic.colorbar = colorbar_wanted(pic);
     if (pic.colorbar) {
         std::vector<double> at;
