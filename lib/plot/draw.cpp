@@ -1234,6 +1234,21 @@ void add_polygon(picture &pic, const CNband_corner *c, int n)
     cairo_close_path(cr);
 }
 
+// Whether two nodes stand on the same point of the mesh (cell plots give
+// each cell nodes of its own on shared points).
+bool same_place(const CNnode *a, const CNnode *b)
+{
+    return a && b && a->coord && a->coord == b->coord;
+}
+
+// Whether b and c continue the line from a along x or along y exactly.
+bool in_line(const CNnode *a, const CNnode *b, const CNnode *c)
+{
+    const double ax = node_x(a), bx = node_x(b), cx = node_x(c);
+    const double ay = node_y(a), by = node_y(b), cy = node_y(c);
+    return (ax == bx && bx == cx) || (ay == by && by == cy);
+}
+
 // Paints the region where the mesh's value is at least lo in the colour.
 // Whole rectangles next to each other in a row are joined into one, so a
 // smooth field costs its band edges, not its cells.
@@ -1269,9 +1284,12 @@ void paint_region(picture &pic, const CNrect *rects, const CNtria *trias, double
         double tmax = std::max({in[0].t, in[1].t, in[2].t, in[3].t});
         if (tmax < lo) { flush(); continue; }
         if (tmin >= lo) {
-            // joins the run when it shares the run's right edge in a row
-            if (run_last && r->node1 == run_last->node2 && r->node4 == run_last->node3 &&
-                in[1].y == node_y(run_first->node1) && in[2].y == node_y(run_first->node4)) {
+            // joins the run when it shares the run's far edge and the
+            // joined cells stay one rectangle (the grid lists its cells a
+            // column at a time, so runs go up the columns)
+            if (run_last && same_place(r->node1, run_last->node2) &&
+                same_place(r->node4, run_last->node3) && in_line(run_first->node1, r->node1, r->node2) &&
+                in_line(run_first->node4, r->node4, r->node3)) {
                 run_last = r;
                 continue;
             }
