@@ -190,6 +190,7 @@ int main(int argc, char **argv)
             fprintf(stderr, "%s: Warning! \"%s\": %s\n", progname.c_str(), file.c_str(),
                     warning.c_str());
     }
+    CNplot_release();
     if (status != 0)
         return status;
     printf("\n%s : Done!\n", progname.c_str());

@@ -1966,3 +1966,11 @@ bool CNplot_frame_of(const CNdataset *ds, const CNplot_options &options, CNplot_
     cairo_surface_destroy(surface);
     return true;
 }
+
+void CNplot_release()
+{
+    // Only the font map is let go: fontconfig's and cairo's own caches
+    // cannot be finalised safely while cairo may still hold font faces,
+    // and they are freed with the process.
+    pango_cairo_font_map_set_default(nullptr);
+}

@@ -37,6 +37,11 @@ constexpr int CN_PLOT_MAX_SIZE = 10000;
 int CNplot_dataset(const CNdataset *ds, CNplot_format format, const CNplot_options &options,
                    std::FILE *fp, std::string &warning);
 
+// Lets go of the font map the pictures' text is laid out with (the font
+// libraries' own caches stay until the process ends). Called once, after
+// the last picture; drawing afterwards makes a new one.
+void CNplot_release();
+
 // The picture name made from an input file name: its last component without
 // the compressed ending the input layer reads it through (".Z", ".gz", ...)
 // and then without its last extension, followed by ending ("data/run.qox.gz"

@@ -399,4 +399,11 @@ TEST(PlotPictures, PlaneChoosesTheValues)
     EXPECT_NE(draw(q.first(), CNplot_format::png, a), draw(q.first(), CNplot_format::png, b));
 }
 
+// The font caches go at the end, so the leak checkers see none.
+class release_fonts : public testing::Environment {
+public:
+    void TearDown() override { CNplot_release(); }
+};
+const testing::Environment *const release = testing::AddGlobalTestEnvironment(new release_fonts);
+
 } // namespace
