@@ -518,16 +518,6 @@ void value_range(const CNdataset &ds, double &lo, double &hi)
     if (!(lo < hi)) { lo = std::isfinite(lo) ? lo - 0.5 : 0.0; hi = lo + 1.0; }
 }
 
-// The colour of a value: its band's colour, or with no levels the colour
-// map over the value range.
-CNplot_rgb value_color(const picture &pic, double t)
-{
-    if (!pic.levels.empty()) {
-        const int n = static_cast<int>(pic.levels.size()) + 1;
-        return CNplot_band_color(CNband_of(pic.levels, t), n);
-    }
-    return CNplot_colormap((t - pic.vlo) / (pic.vhi - pic.vlo));
-}
 
 // ---- layout ------------------------------------------------------------------
 

@@ -239,8 +239,9 @@ void check_png(const CNdataset &ds, const std::string &what)
                 ++segments;
                 if (nearest(im, X, Y, want, 2) <= 40) ++found;
             }
-            if (segments > 0)
+            if (segments > 0) {
                 EXPECT_GE(found, (segments + 1) / 2) << what << ": curve " << c->ID << " colour";
+            }
             if (!own) seen.push_back(want);
         }
         for (std::size_t i = 1; i < seen.size(); ++i)

@@ -87,7 +87,9 @@ TEST(PlotNames, FormatFollowsTheEnding)
     for (const auto &c : cases) {
         CNplot_format f = CNplot_format::svg;
         EXPECT_EQ(CNplot_format_of(c.name, f), c.known) << c.name;
-        if (c.known) EXPECT_EQ(f, c.format) << c.name;
+        if (c.known) {
+            EXPECT_EQ(f, c.format) << c.name;
+        }
     }
 }
 
