@@ -660,7 +660,8 @@ double colorbar_width(picture &pic, const std::vector<std::string> &labels)
     for (const std::string &s : labels) widest = std::max(widest, pic.measure(s, pic.tick_size()).w);
     double w = 18.0 * pic.u + 6.0 * pic.u + widest;
     if (bar_title(pic.ds))
-        w += 8.0 * pic.u + pic.measure(pic.ds.plot_property.zlabel.c_str(), pic.label_size()).h;
+        w += 8.0 * pic.u + pic.measure(pic.ds.plot_property.zlabel.c_str(), pic.label_size(), false,
+                                       0.6 * pic.H).h;   // wrapped as draw_colorbar wraps it
     return w;
 }
 
@@ -1171,10 +1172,14 @@ void draw_colorbar(picture &pic)
     }
     if (!note.empty())
         pic.text(x, top - 4 * u, 0.0, 1.0, note, ts, GREY);
-    if (bar_title(pic.ds))
-        pic.text(x + bw + 7 * u + widest + 8 * u, top + h / 2 + pic.measure(pic.ds.plot_property.zlabel.c_str(), pic.label_size()).w / 2,
-                 0.0, 0.0, pic.ds.plot_property.zlabel.c_str(), pic.label_size(), BLACK, false, 0.0,
-                 M_PI / 2);
+    if (bar_title(pic.ds)) {
+        // turned a quarter along the bar, wrapped at most of its height
+        const char *title = pic.ds.plot_property.zlabel.c_str();
+        const double tw = std::min(0.6 * pic.H, std::max(h, 40.0 * u));
+        const extent e = pic.measure(title, pic.label_size(), false, tw);
+        pic.text(x + bw + 7 * u + widest + 8 * u, top + h / 2 + e.w / 2, 0.0, 0.0, title,
+                 pic.label_size(), BLACK, false, tw, M_PI / 2);
+    }
 }
 
 // ---- filled contours -----------------------------------------------------------
