@@ -1265,7 +1265,8 @@ void paint_region(picture &pic, const CNrect *rects, const CNtria *trias, double
         add_polygon(pic, q, 4);
         run_first = run_last = nullptr;
     };
-    long added = 0;
+    // one fill for the whole region: cells filled apart would leave the
+    // antialiased seams between them visible
     for (const CNrect *r = rects; r; r = r->next) {
         const CNnode *n[4] = {r->node1, r->node2, r->node3, r->node4};
         double tmin = INFINITY;
@@ -1295,10 +1296,6 @@ void paint_region(picture &pic, const CNrect *rects, const CNtria *trias, double
         flush();
         const int m = CNclip_band(in, 4, lo, INFINITY, out);
         if (m) add_polygon(pic, out, m);
-        if (++added % 65536 == 0) {
-            set_color(cr, color);
-            cairo_fill(cr);
-        }
     }
     flush();
     for (const CNtria *t = trias; t; t = t->next) {
@@ -1309,10 +1306,6 @@ void paint_region(picture &pic, const CNrect *rects, const CNtria *trias, double
         } else {
             const int m = CNclip_band(in, 3, lo, INFINITY, out);
             if (m) add_polygon(pic, out, m);
-        }
-        if (++added % 65536 == 0) {
-            set_color(cr, color);
-            cairo_fill(cr);
         }
     }
     set_color(cr, color);
