@@ -1949,6 +1949,7 @@ bool CNplot_frame_of(const CNdataset *ds, const CNplot_options &options, CNplot_
         frame.bar_left = pic.bar_x;
         frame.bar_width = 18.0 * pic.u;
         frame.bands = pic.levels.empty() ? 0 : static_cast<int>(pic.levels.size()) + 1;
+        frame.vector_factor = pic.vfactor;
     }
     cairo_destroy(cr);
     cairo_surface_destroy(surface);

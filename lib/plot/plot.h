@@ -63,6 +63,9 @@ struct CNplot_frame {
     bool colorbar = false;
     double bar_left = 0, bar_width = 0;   // the bar spans the plot's height
     int bands = 0;                        // bands of the colour bar, 0: a ramp
+    // vectors: drawn length = the length the file's vscale or vlogscale
+    // gives, times this factor (1 when the file gives the scale)
+    double vector_factor = 1.0;
 };
 // The frame of the dataset's picture at the options; false for no dataset.
 bool CNplot_frame_of(const CNdataset *ds, const CNplot_options &options, CNplot_frame &frame);

@@ -217,6 +217,24 @@ void check_png(const CNdataset &ds, const std::string &what)
         EXPECT_GE(right, checked * 8 / 10) << what << ": " << right << " of " << checked
                                            << " points in their band's colour";
     }
+    if (ds.datatype == CN_VECTOR && ds.vecbox && !ds.data_property.vlog &&
+        CNplot_has_line(ds.vecbox->linetype)) {
+        // the arrows' colour along their shafts
+        const rgb8 want = to8(CNplot_color(ds.vecbox->linecolor));
+        int arrows = 0, found = 0;
+        const double k = ds.data_property.vscale * f.vector_factor;
+        for (const CNvector *v = ds.vecbox->vectorhead; v; v = v->next) {
+            double X0, Y0, X1, Y1;
+            page(f, v->x, v->y, X0, Y0);
+            page(f, v->x + 0.6 * k * v->vx, v->y + 0.6 * k * v->vy, X1, Y1);
+            if (std::hypot(X1 - X0, Y1 - Y0) < 6 || X1 < f.left + 3 || X1 > f.left + f.width - 3 ||
+                Y1 < f.top + 3 || Y1 > f.top + f.height - 3)
+                continue;
+            ++arrows;
+            if (nearest(im, X1, Y1, want, 1) <= 60) ++found;
+        }
+        EXPECT_GE(found, arrows * 8 / 10) << what << ": " << found << " of " << arrows << " arrows";
+    }
     if (ds.datatype == CN_CURVE2D) {
         // each curve's colour on the middle of its segments; unstyled
         // curves take the colour cycle in order
@@ -373,6 +391,28 @@ TEST(PlotPictures, TextStaysOnThePage)
                     ++edge;
         EXPECT_EQ(edge, 0) << c.name;
     }
+}
+
+// Without a scale in the file the longest arrow is one spacing of the
+// field's grid long; a scale in the file is used as it is.
+TEST(PlotPictures, VectorScaleFollowsTheGrid)
+{
+    qox_file q(std::string(EXAMPLES_DIR) + "/wind.qox");
+    ASSERT_TRUE(q.first());
+    const CNdataset &ds = *q.first();
+    ASSERT_TRUE(ds.vecbox);
+    double longest = 0;
+    for (const CNvector *v = ds.vecbox->vectorhead; v; v = v->next)
+        longest = std::max(longest, std::sqrt(v->vx * v->vx + v->vy * v->vy + v->vz * v->vz));
+    CNplot_frame f;
+    ASSERT_TRUE(CNplot_frame_of(&ds, CNplot_options{}, f));
+    // the example's points are 10 km apart
+    EXPECT_NEAR(longest * ds.data_property.vscale * f.vector_factor, 10.0, 1e-9);
+
+    CNdataset &scaled = *q.first();
+    scaled.data_property.flag |= CN_DS_VSCALE;
+    ASSERT_TRUE(CNplot_frame_of(&scaled, CNplot_options{}, f));
+    EXPECT_EQ(f.vector_factor, 1.0);
 }
 
 TEST(PlotPictures, PlaneOutOfRangeWarns)
