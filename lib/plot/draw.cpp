@@ -1244,11 +1244,56 @@ bool in_line(const CNnode *a, const CNnode *b, const CNnode *c)
     return (ax == bx && bx == cx) || (ay == by && by == cy);
 }
 
+// What the painting passes need of a rectangle, gathered once: its
+// value bounds (rounded outwards to float, so a cell taken as wholly above
+// or below a level is so) and whether it continues the one before it.
+struct rect_cell {
+    const CNrect *rect;
+    float tmin, tmax;   // tmin NaN: a broken cell, never drawn
+    bool continues;     // shares the far edge of the previous cell, in line
+};
+
+std::vector<rect_cell> rect_cells(const CNrect *rects)
+{
+    std::vector<rect_cell> cells;
+    const CNrect *prev = nullptr, *first = nullptr;
+    for (const CNrect *r = rects; r; r = r->next) {
+        const CNnode *n[4] = {r->node1, r->node2, r->node3, r->node4};
+        double lo = INFINITY, hi = -INFINITY;
+        bool ok = true;
+        for (const CNnode *k : n) {
+            const double t = node_t(k);
+            if (std::isnan(t) || std::isnan(node_x(k)) || std::isnan(node_y(k))) ok = false;
+            lo = std::min(lo, t);
+            hi = std::max(hi, t);
+        }
+        rect_cell c{r, NAN, NAN, false};
+        if (ok) {
+            float flo = static_cast<float>(lo), fhi = static_cast<float>(hi);
+            if (static_cast<double>(flo) > lo) flo = std::nextafter(flo, -INFINITY);
+            if (static_cast<double>(fhi) < hi) fhi = std::nextafter(fhi, INFINITY);
+            c.tmin = flo;
+            c.tmax = fhi;
+            // the grid lists its cells a column at a time, so runs go up
+            // the columns; a run stays one rectangle
+            c.continues = prev && first && same_place(r->node1, prev->node2) &&
+                          same_place(r->node4, prev->node3) && in_line(first->node1, r->node1, r->node2) &&
+                          in_line(first->node4, r->node4, r->node3);
+            if (!c.continues) first = r;
+            prev = r;
+        } else {
+            prev = first = nullptr;
+        }
+        cells.push_back(c);
+    }
+    return cells;
+}
+
 // Paints the region where the mesh's value is at least lo in the colour.
-// Whole rectangles next to each other in a row are joined into one, so a
-// smooth field costs its band edges, not its cells.
-void paint_region(picture &pic, const CNrect *rects, const CNtria *trias, double lo,
-                  const CNplot_rgb &color)
+// Whole rectangles next to each other up a column are joined into one, so
+// a smooth field costs its band edges, not its cells.
+void paint_region(picture &pic, const std::vector<rect_cell> &cells, const CNtria *trias,
+                  double lo, const CNplot_rgb &color)
 {
     cairo_t *cr = pic.cr;
     cairo_new_path(cr);
@@ -1267,25 +1312,11 @@ void paint_region(picture &pic, const CNrect *rects, const CNtria *trias, double
     };
     // one fill for the whole region: cells filled apart would leave the
     // antialiased seams between them visible
-    for (const CNrect *r = rects; r; r = r->next) {
-        const CNnode *n[4] = {r->node1, r->node2, r->node3, r->node4};
-        double tmin = INFINITY;
-        bool ok = true;
-        for (int i = 0; i < 4; ++i) {
-            in[i] = {node_x(n[i]), node_y(n[i]), node_t(n[i])};
-            if (std::isnan(in[i].t) || std::isnan(in[i].x) || std::isnan(in[i].y)) ok = false;
-            tmin = std::min(tmin, in[i].t);
-        }
-        if (!ok) { flush(); continue; }
-        double tmax = std::max({in[0].t, in[1].t, in[2].t, in[3].t});
-        if (tmax < lo) { flush(); continue; }
-        if (tmin >= lo) {
-            // joins the run when it shares the run's far edge and the
-            // joined cells stay one rectangle (the grid lists its cells a
-            // column at a time, so runs go up the columns)
-            if (run_last && same_place(r->node1, run_last->node2) &&
-                same_place(r->node4, run_last->node3) && in_line(run_first->node1, r->node1, r->node2) &&
-                in_line(run_first->node4, r->node4, r->node3)) {
+    for (const rect_cell &c : cells) {
+        if (!(c.tmax >= lo)) { flush(); continue; }   // below, or broken
+        const CNrect *r = c.rect;
+        if (c.tmin >= lo) {
+            if (run_last && c.continues) {
                 run_last = r;
                 continue;
             }
@@ -1294,6 +1325,8 @@ void paint_region(picture &pic, const CNrect *rects, const CNtria *trias, double
             continue;
         }
         flush();
+        const CNnode *n[4] = {r->node1, r->node2, r->node3, r->node4};
+        for (int i = 0; i < 4; ++i) in[i] = {node_x(n[i]), node_y(n[i]), node_t(n[i])};
         const int m = CNclip_band(in, 4, lo, INFINITY, out);
         if (m) add_polygon(pic, out, m);
     }
@@ -1363,11 +1396,12 @@ void draw_fill(picture &pic, const CNrect *rects, const CNtria *trias, bool cell
     const long cells = count_cells(rects, trias);
     const bool raster = cellplot || static_cast<double>(cells) > pic.PW * pic.PH / 16.0;
     const paint_steps s = steps_of(pic);
+    const std::vector<rect_cell> table = rect_cells(rects);
     on_layer(pic, raster, [&] {
         // flat cells meet exactly; antialiased edges would show the seams
         if (cellplot) cairo_set_antialias(pic.cr, CAIRO_ANTIALIAS_NONE);
         for (std::size_t k = 0; k < s.bound.size(); ++k)
-            paint_region(pic, rects, trias, s.bound[k], s.color[k]);
+            paint_region(pic, table, trias, s.bound[k], s.color[k]);
         cairo_set_antialias(pic.cr, CAIRO_ANTIALIAS_DEFAULT);
     });
 }
