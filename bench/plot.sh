@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times qoxplot against qox2qox on the same files: a filled GRID x GRID
-# CONTOUR grid to PNG (held to 3 times the converter's wall time), and the
-# sizes of the SVG and PDF pictures of inputs far denser than their
-# pictures: a noisy NOISY x NOISY grid at 50 levels, a polygon of POLYGON
+# CONTOUR grid to PNG (the best of three runs each, held to 3 times the
+# converter's wall time), and the sizes of the SVG and PDF pictures of
+# inputs far denser than their pictures: a noisy NOISY x NOISY grid at 50 levels, a polygon of POLYGON
 # scattered points (about twice as many triangles) and a curve of CURVE
 # points (each picture held to 20 MB).
 #
@@ -37,10 +37,22 @@ input=$scratch/smooth.qox
 filled "$input"
 bytes=$(stat -c %s "$input")
 points=$((grid * grid))
-read -r conv kib _ < <(bench_time "$qox2qox" -o "$scratch/out.qox" "$input")
+# the best of three runs each, so a busy machine does not decide
+best() {
+    local best_wall="" best_kib="" w k
+    for _ in 1 2 3; do
+        read -r w k _ < <(bench_time "$@")
+        if [ -z "$best_wall" ] || awk -v a="$w" -v b="$best_wall" 'BEGIN { exit !(a < b) }'; then
+            best_wall=$w
+            best_kib=$k
+        fi
+    done
+    echo "$best_wall $best_kib"
+}
+read -r conv kib < <(best "$qox2qox" -o "$scratch/out.qox" "$input")
 bench_row smooth "qox2qox text" "$points" "$bytes" "$conv" "$kib"
 rm -f "$scratch/out.qox"
-read -r wall kib _ < <(bench_time "$qoxplot" -o "$scratch/out.png" "$input")
+read -r wall kib < <(best "$qoxplot" -o "$scratch/out.png" "$input")
 bench_row smooth "qoxplot png" "$points" "$bytes" "$wall" "$kib" "$conv"
 if awk -v a="$wall" -v b="$conv" 'BEGIN { exit !(a > 3 * b) }'; then
     echo "   qoxplot took more than 3 times the converter's time" >&2
