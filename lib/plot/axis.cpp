@@ -230,11 +230,15 @@ CNplot_ticklabels CNplot_tick_labels(const CNplot_scale &s, bool log)
         e = static_cast<int>(std::floor(std::log10(rest)));
     const double div = std::pow(10.0, e);
     for (double v : m) {
-        // ticks are whole steps, so rounding to the step removes the error
-        // of the subtraction
+        // a tick a hair off a whole step carries the error of the
+        // subtraction, and is put back on the step; any other value (the
+        // levels of a colour bar need not be whole steps) is kept
         double w = (v - offset) / div;
         const double st = step / div;
-        if (st > 0.0 && std::isfinite(w / st)) w = std::round(w / st) * st;
+        if (st > 0.0 && std::isfinite(w / st)) {
+            const double k = std::round(w / st);
+            if (std::fabs(w / st - k) < 1e-6) w = k * st;
+        }
         r.text.push_back(label(w, rest / div));
     }
     if (e != 0) {

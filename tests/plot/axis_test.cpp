@@ -144,6 +144,10 @@ TEST(PlotAxis, TickLabelsShareOffsetAndPowerOfTen)
         {"negative offset", {-123410, -123405, -123400}, false, {"90", "95", "100"}, "−123500"},
         {"log axes keep their values", {1, 10, 100}, true, {"1", "10", "100"}, ""},
         {"one tick", {7}, false, {"7"}, ""},
+        // colour bar ticks are the file's levels, not multiples of a step
+        {"levels off the step", {20, 22.25, 24.5, 26.75, 29}, false,
+         {"20", "22.25", "24.5", "26.75", "29"}, ""},
+        {"uneven levels", {0.2, 0.4, 0.7, 1.5}, false, {"0.2", "0.4", "0.7", "1.5"}, ""},
     };
     for (const auto &c : cases) {
         CNplot_scale s;
