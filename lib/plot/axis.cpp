@@ -64,8 +64,15 @@ CNplot_scale linear_scale(double lo, double hi, int n, bool autorange, bool fixe
     // the wished number of intervals; on a tie the one nearer that number
     const double raw = (hi - lo) / n;
     const double e = std::floor(std::log10(raw));
+    // the range stays tight, so a step is only of use if at least two of
+    // its ticks fall inside it (-2.45..2.45 in steps of 2.5 shows only 0)
+    const auto inside = [lo, hi](double c) {
+        return std::floor(hi / c + 1e-9) - std::ceil(lo / c - 1e-9) + 1.0;
+    };
     double step = CNround_plot_step(raw);
-    double best = std::ceil(hi / step) * step - std::floor(lo / step) * step;
+    double best = inside(step) >= 2.0
+                      ? std::ceil(hi / step) * step - std::floor(lo / step) * step
+                      : INFINITY;
     double best_miss = std::fabs(std::ceil(hi / step) - std::floor(lo / step) - n);
     for (double d = e - 1.0; d <= e + 1.0; d += 1.0)
         for (double m : {1.0, 2.0, 2.5, 5.0}) {
@@ -73,7 +80,8 @@ CNplot_scale linear_scale(double lo, double hi, int n, bool autorange, bool fixe
             const double count = std::ceil(hi / c) - std::floor(lo / c);
             const double width = count * c;
             const double miss = std::fabs(count - n);
-            if (!(count >= (n + 1) / 2) || !(count <= n + n / 2 + 1) || !std::isfinite(width))
+            if (!(count >= (n + 1) / 2) || !(count <= n + n / 2 + 1) || !std::isfinite(width) ||
+                !(inside(c) >= 2.0))
                 continue;
             if (width < best * (1.0 - 1e-9) ||
                 (width <= best * (1.0 + 1e-9) && miss < best_miss)) {

@@ -39,6 +39,10 @@ TEST(PlotAxis, ChoosesRangeAndTicks)
         {"tight: 5 steps inside 0..24", 0, 24, 4, false, true, false, false, 0, 24, {0, 5, 10, 15, 20}},
         {"tight: data 0..41", 0, 41, 4, false, true, false, false, 0, 41, {0, 10, 20, 30, 40}},
         {"symmetric", -2, 2, 4, false, true, false, false, -2, 2, {-2, -1, 0, 1, 2}},
+        // a round step that fits the widened range may leave one tick
+        // inside the tight one
+        {"tight symmetric", -2.45, 2.45, 4, false, true, false, false, -2.45, 2.45,
+         {-2, -1, 0, 1, 2}},
         {"reversed ends", 3, 0, 4, false, true, false, false, 0, 3, {0, 1, 2, 3}},
         {"fixed ends stay", 0.3, 9.2, 4, false, true, true, true, 0.3, 9.2, {2.5, 5, 7.5}},
         {"no autorange: equal parts", 0, 9, 3, false, false, false, false, 0, 9, {0, 3, 6, 9}},
