@@ -170,15 +170,24 @@ int main(int argc, char **argv)
                                               ? outfile
                                               : CNplot_default_name(base, CNplot_ending(format)));
     }
-    // datasets that share a name are numbered
+    // datasets that share a name are numbered, passing over the numbers
+    // whose name another input has on its own (x-1.qox beside the two
+    // datasets of x.qox), so that no picture replaces another
     std::map<std::string, int> uses, seen;
     for (const auto &p : pictures) ++uses[p.second];
+    const auto numbered = [&](const std::string &name) {
+        std::string n;
+        do {
+            n = CNplot_numbered_name(name, ++seen[name]);
+        } while (uses.contains(n));
+        return n;
+    };
 
     int status = 0;
     int k = 0;
     for (const auto &[ds, name] : pictures) {
         ++k;
-        const std::string file = uses[name] == 1 ? name : CNplot_numbered_name(name, ++seen[name]);
+        const std::string file = uses[name] == 1 ? name : numbered(name);
         printf("Drawing dataset %d (%s) to \"%s\"...\n", k, CNdatatype(ds->datatype), file.c_str());
         std::string warning;
         if (const int err = write_picture(file, ds, format, options, warning); err != 0) {
