@@ -3,7 +3,7 @@
 # the objects of a layer and of everything below it, so a layer that reaches
 # upwards fails to link instead of silently growing a cycle.
 
-set(PLOTDATA_LAYERS input options model contour writer reader foreign svg export)
+set(PLOTDATA_LAYERS input options model contour writer reader foreign export)
 set(PLOTDATA_DEPS_input "")
 set(PLOTDATA_DEPS_options input)
 set(PLOTDATA_DEPS_model options input)
@@ -11,8 +11,10 @@ set(PLOTDATA_DEPS_contour model options input)
 set(PLOTDATA_DEPS_writer model options input)
 set(PLOTDATA_DEPS_reader contour model options input)
 set(PLOTDATA_DEPS_foreign model options input)
-# pictures of datasets; knows no file format
-set(PLOTDATA_DEPS_svg contour model options input)
+# pictures of datasets on cairo; knows no file format. Built only where
+# cairo and pango are found, and kept out of the installed library, which
+# needs nothing but the standard library.
+set(PLOTDATA_DEPS_plot contour model options input)
 # summaries and curve export (JSON, CSV, GeoJSON); knows no program
 set(PLOTDATA_DEPS_export writer model options input)
 
@@ -38,7 +40,7 @@ function(plotdata_objects out)
   endforeach()
   list(REMOVE_DUPLICATES all)
   set(objs "")
-  foreach(l IN LISTS PLOTDATA_LAYERS)
+  foreach(l IN LISTS PLOTDATA_LAYERS PLOTDATA_PICTURE_LAYERS)
     if(l IN_LIST all)
       list(APPEND objs $<TARGET_OBJECTS:pd_${l}>)
     endif()

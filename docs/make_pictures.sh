@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Draws every example with qox2svg (zentra and morvik files converted
-# first) and saves a 640 x 480 screenshot of each picture from headless
-# chromium in docs/pictures/, as shown in the README.
+# Draws every example with qoxplot as a PNG picture (zentra and morvik
+# files converted first) into docs/pictures/, as shown in the README.
 #
 #   docs/make_pictures.sh [BUILD_DIR]      (default: build)
 set -euo pipefail
@@ -13,10 +12,8 @@ mkdir -p "$out"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/docpictures.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-flags=(--headless --disable-gpu --disable-background-networking --disable-component-update
-       --disable-sync --no-first-run --user-data-dir="$scratch/profile" --window-size=640,480)
-if [ "$(id -u)" = 0 ]; then flags+=(--no-sandbox); fi
 
+rm -f "$out"/*.png
 for input in "$top"/examples/*; do
     name=$(basename "$input")
     work=$scratch/$name
@@ -27,13 +24,9 @@ for input in "$top"/examples/*; do
     *.qox) cp "$input" "$work/data.qox" ;;
     *) continue ;;
     esac
-    if ! (cd "$work" && "$programs/qox2svg" -o "${name%.*}.svg" data.qox >/dev/null 2>&1); then
-        echo "no picture of $name"
+    if ! (cd "$work" && "$programs/qoxplot" -o "$out/${name%.*}.png" data.qox >/dev/null); then
+        echo "no picture of $name" >&2
         continue
     fi
-    for svg in "$work"/*.svg; do
-        png=$out/$(basename "$svg" .svg).png
-        chromium "${flags[@]}" --screenshot="$png" "file://$svg" >/dev/null 2>&1
-        echo "$png"
-    done
 done
+ls "$out"/*.png

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Loads pictures in a real headless browser: every example drawn by qox2svg
+# Loads pictures in a real headless browser: every example drawn by qoxplot
 # (zentra and morvik files converted first), each of which must give at
-# least one picture, and every golden picture. Each must parse without
+# least one picture, and the pictures of every golden picture case's inputs. Each must parse without
 # error and its screenshot must show a drawing: more than one colour and
 # some ink. A broken and a blank picture are checked first, so the checks
 # are known to fail when they should.
@@ -101,20 +101,30 @@ for input in "$examples"/*; do
     *) continue ;;
     esac
     # every example draws at least one picture: one that gives no dataset
-    # fails the check like any other failure of qox2svg
-    if ! (cd "$work" && "$program_dir/qox2svg" -o "${name%.*}.svg" data.qox >/dev/null 2>"$work/stderr"); then
-        echo "browser check: qox2svg failed on $name" >&2
+    # fails the check like any other failure of qoxplot
+    if ! (cd "$work" && "$program_dir/qoxplot" -o "${name%.*}.svg" data.qox >/dev/null 2>"$work/stderr"); then
+        echo "browser check: qoxplot failed on $name" >&2
         cat "$work/stderr" >&2
         exit 1
     fi
     drawn=("$work"/*.svg)
     if [ ! -e "${drawn[0]}" ]; then
-        echo "browser check: qox2svg drew no picture of $name" >&2
+        echo "browser check: qoxplot drew no picture of $name" >&2
         exit 1
     fi
     pictures+=("${drawn[@]}")
 done
-while IFS= read -r svg; do pictures+=("$svg"); done < <(find "$golden" -path '*/expected/files/*.svg' | sort)
+# the inputs of the golden picture cases, drawn as SVG (a case that fails
+# on purpose draws nothing)
+for case_dir in "$golden"/plot_*; do
+    for input in "$case_dir"/input/*.qox; do
+        [ -f "$input" ] || continue
+        work=$scratch/golden/$(basename "$case_dir")/$(basename "$input" .qox)
+        mkdir -p "$work"
+        (cd "$work" && "$program_dir/qoxplot" "$input" >/dev/null 2>&1) || true
+        for svg in "$work"/*.svg; do [ -e "$svg" ] && pictures+=("$svg"); done
+    done
+done
 
 failed=0
 for svg in "${pictures[@]}"; do

@@ -41,6 +41,7 @@ for prog in "$program_dir"/*; do
 # argv[0], as a shell would; the programs print that name.
 PATH="$program_dir:\$PATH" exec valgrind -q --tool=memcheck --leak-check=full \\
     --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \\
+    --suppressions="$here/../plot/fontconfig.supp" \\
     --log-file="$logs/$name.%p.log" "$name" "\$@"
 WRAP
     chmod +x "$wrappers/$name"

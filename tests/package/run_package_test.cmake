@@ -15,12 +15,17 @@ file(REMOVE_RECURSE ${SCRATCH})
 
 run("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
-foreach(f bin/qox2qox bin/zentra2qox bin/morvik2qox bin/qox2svg lib/libplotdata.a
+# qoxplot is built only where cairo and pango are found
+set(picture_program "")
+if(WITH_QOXPLOT)
+  set(picture_program bin/qoxplot)
+endif()
+foreach(f bin/qox2qox bin/zentra2qox bin/morvik2qox ${picture_program} lib/libplotdata.a
           include/plotdata/reader/kelvaro.h include/plotdata/model/dataset.h
           lib/cmake/plotdata/plotdataConfig.cmake
           lib/cmake/plotdata/plotdataConfigVersion.cmake
           share/man/man1/qox2qox.1 share/man/man1/zentra2qox.1
-          share/man/man1/morvik2qox.1 share/man/man1/qox2svg.1
+          share/man/man1/morvik2qox.1 share/man/man1/qoxplot.1
           share/man/man5/qox.5)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "not installed: ${f}")
