@@ -2,7 +2,6 @@
 
 #include "contour/gridset.h"
 #include "contour/endindex.h"
-#include "model/array.h"
 #include "model/dataset.h"
 
 #include <algorithm>
