@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -391,7 +392,10 @@ bool partition(Mesh &m, const Grid &g, int nz, int contintrp)
     try {
         made = convert(m, g, contintrp);
     } catch (const std::bad_alloc &) {
-        made = false;   // the node or corner array
+        // The node or corner pointer array: an array of the library's kind
+        // that cannot be had ends the run, here as everywhere.
+        std::fprintf(stderr, "Out of memory\n");
+        std::exit(-1);
     }
     if (made) return true;
     // Cells first: they refer to the nodes, the nodes to the points.
