@@ -71,33 +71,51 @@ TEST(TraceThreadsAlloc, AWorkerOutOfMemoryLeavesTheCurvesAndWarningsOfOneThread)
         g.v[k] = 0;
         g.v[k + 1] = 1e-60;
     }
-    ctest::Dataset ds = ctest::grid_dataset(g, ctest::RECTS);
-    ctest::set_levels(ds.get(), {0, 0.3, -0.3, 0.6, -0.6});
+    // the mesh as records, and the grid whose mesh waits: the main thread
+    // then builds the records for the level it walks while the workers
+    // read the cell table
+    auto copy = [](const std::vector<double> &v) {
+        double *a = CNcreate_1D_double_array(static_cast<int>(v.size()));
+        for (std::size_t i = 0; i < v.size(); ++i) a[i] = v[i];
+        return a;
+    };
+    ctest::Dataset both[2] = {
+        ctest::grid_dataset(g, ctest::RECTS),
+        ctest::Dataset(CNget_rectilinear_contour_grid("grid.qox", "grid", copy(g.x), copy(g.y),
+                                                      copy(g.v), nx, ny, 0, ctest::RECTS, 0))};
+    std::string first_reference;
+    for (ctest::Dataset &ds : both) {
+        ASSERT_TRUE(ds);
+        SCOPED_TRACE(ds->pending_mesh ? "mesh waiting" : "mesh records");
+        ctest::set_levels(ds.get(), {0, 0.3, -0.3, 0.6, -0.6});
 
-    std::string ref_err, reference;
-    {
-        Threads one("1");
-        testing::internal::CaptureStderr();
-        CNslice_contours(ds.get(), 0);
-        ref_err = testing::internal::GetCapturedStderr();
-        reference = ctest::exact_curves_text(ds.get());
-    }
-    ASSERT_NE(ref_err.find("Nonstandard No of intersections"), std::string::npos);
+        std::string ref_err, reference;
+        {
+            Threads one("1");
+            testing::internal::CaptureStderr();
+            CNslice_contours(ds.get(), 0);
+            ref_err = testing::internal::GetCapturedStderr();
+            reference = ctest::exact_curves_text(ds.get());
+        }
+        if (first_reference.empty()) first_reference = reference;
+        EXPECT_EQ(reference, first_reference);
+        ASSERT_NE(ref_err.find("Nonstandard No of intersections"), std::string::npos);
 
-    Threads three("3");
-    int failures = 0;
-    for (long k = 0; k < 400; k += 3) {
-        SCOPED_TRACE("worker allocation " + std::to_string(k) + " fails");
-        worker_failed = false;
-        worker_fail_in = k;
-        testing::internal::CaptureStderr();
-        CNslice_contours(ds.get(), 0);
-        worker_fail_in = -1;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), ref_err);
-        ASSERT_EQ(ctest::exact_curves_text(ds.get()), reference);
-        failures += worker_failed ? 1 : 0;
+        Threads three("3");
+        int failures = 0;
+        for (long k = 0; k < 400; k += 3) {
+            SCOPED_TRACE("worker allocation " + std::to_string(k) + " fails");
+            worker_failed = false;
+            worker_fail_in = k;
+            testing::internal::CaptureStderr();
+            CNslice_contours(ds.get(), 0);
+            worker_fail_in = -1;
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), ref_err);
+            ASSERT_EQ(ctest::exact_curves_text(ds.get()), reference);
+            failures += worker_failed ? 1 : 0;
+        }
+        EXPECT_GT(failures, 10);
     }
-    EXPECT_GT(failures, 10);
 }
 
 // The pointer array a grid's mesh is built through cannot be had: like every
