@@ -8,7 +8,7 @@ set(PLOTDATA_DEPS_input "")
 set(PLOTDATA_DEPS_options input)
 set(PLOTDATA_DEPS_model options input)
 set(PLOTDATA_DEPS_contour model options input)
-set(PLOTDATA_DEPS_writer model options input)
+set(PLOTDATA_DEPS_writer contour model options input)
 set(PLOTDATA_DEPS_reader contour model options input)
 set(PLOTDATA_DEPS_foreign model options input)
 # pictures of datasets on cairo; knows no file format. Built only where
@@ -16,7 +16,7 @@ set(PLOTDATA_DEPS_foreign model options input)
 # needs nothing but the standard library.
 set(PLOTDATA_DEPS_plot contour model options input)
 # summaries and curve export (JSON, CSV, GeoJSON); knows no program
-set(PLOTDATA_DEPS_export writer model options input)
+set(PLOTDATA_DEPS_export writer contour model options input)
 
 # plotdata_layer(NAME): the object library pd_NAME from lib/NAME/*.cpp
 function(plotdata_layer name)

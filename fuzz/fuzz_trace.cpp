@@ -140,22 +140,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int nlevels = 1 + static_cast<int>(in.byte() % 4);
     for (int k = 0; k < nlevels; ++k) levels.push_back(v[in.byte() % v.size()] + (k ? 0.1 * k : 0));
 
-    CNdataset *ds = CNget_rectilinear_contour_data("fuzz.qox", "fuzz", owned(x), owned(y),
-                                                   owned(v), nx, ny, (modes >> 2) & 1,
-                                                   static_cast<int>(modes & 3), 0);
+    // the same grid twice: with its mesh built, and with the mesh left
+    // waiting, which the indexed join then traces from the arrays
+    const int ring = (modes >> 2) & 1, layout = static_cast<int>(modes & 3);
+    auto make = [&](bool mesh) {
+        CNdataset *ds =
+            (mesh ? CNget_rectilinear_contour_data : CNget_rectilinear_contour_grid)(
+                "fuzz.qox", "fuzz", owned(x), owned(y), owned(v), nx, ny, ring, layout, 0);
+        if (!ds) return ds;
+        ds->data_property.logx = (modes >> 3) & 1 && (modes >> 6) & 1;
+        ds->data_property.logy = (modes >> 4) & 1 && (modes >> 6) & 1;
+        ds->data_property.logz = (modes >> 5) & 1 && (modes >> 6) & 1;
+        CNdelete_contstep_list(ds->cstephead, ds->csteptail);
+        for (double t : levels)
+            if (std::isfinite(t)) CNinsert_contstep(ds->cstephead, ds->csteptail, t);
+        ds->data_property.stepmethod = CN_STEP_LEVELS;
+        return ds;
+    };
+    CNdataset *ds = make(true);
     if (!ds) return 0;
-    ds->data_property.logx = (modes >> 3) & 1 && (modes >> 6) & 1;
-    ds->data_property.logy = (modes >> 4) & 1 && (modes >> 6) & 1;
-    ds->data_property.logz = (modes >> 5) & 1 && (modes >> 6) & 1;
-    CNdelete_contstep_list(ds->cstephead, ds->csteptail);
-    for (double t : levels)
-        if (std::isfinite(t)) CNinsert_contstep(ds->cstephead, ds->csteptail, t);
-    ds->data_property.stepmethod = CN_STEP_LEVELS;
 
     const std::string reference = traced(ds, CN_JOIN_LINEAR, "1");
     fuzzcheck::require_same("the library's join on one thread and the reference walk",
                             traced(ds, CN_JOIN_INDEXED, "1"), reference);
     fuzzcheck::require_same("the library's join on three threads and the reference walk",
+                            traced(ds, CN_JOIN_INDEXED, "3"), reference);
+    CNdelete_dataset(ds);
+
+    ds = make(false);
+    if (!ds) return 0;
+    fuzzcheck::require_same("the grid traced from its arrays and the reference walk",
+                            traced(ds, CN_JOIN_INDEXED, "1"), reference);
+    fuzzcheck::require_same("the grid traced from its arrays on three threads and the walk",
                             traced(ds, CN_JOIN_INDEXED, "3"), reference);
     CNdelete_dataset(ds);
     return 0;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "contour/levels.h"
+#include "contour/rectmesh.h"
 #include "contour/trace.h"
 #include "model/node.h"
 #include "model/point.h"
@@ -107,6 +108,7 @@ CNcell_table::CNcell_table(const CNdataset *dptr, std::vector<double> levels)
     if (levels_.size() >= empty) throw std::bad_alloc();
     numbered_ = number_corners(dptr);
     if (!numbered_) {
+        CNensure_mesh(dptr);
         corners_.clear();
         corner_ids_.clear();
         for (const CNrect *R = dptr->recthead; R; R = R->next) rects_.push_back(R);
@@ -154,6 +156,9 @@ bool CNcell_table::tria(std::size_t i, CNpiece_end *c) const
 // per cell); false when the IDs do not number the nodes.
 bool CNcell_table::number_corners(const CNdataset *dptr)
 {
+    // a grid whose mesh waits: the numbers straight from the arrays
+    if (dptr->pending_mesh)
+        return CNnumber_grid_mesh(dptr, corners_, corner_ids_, nrects_, ntrias_);
     std::size_t nnodes = 0;
     for (const CNnode *N = dptr->nodehead; N; N = N->next) ++nnodes;
     if (nnodes >= broken) return false;

@@ -9,6 +9,7 @@
 
 #include "contour/endindex.h"
 #include "contour/neighbours.h"
+#include "contour/rectmesh.h"
 #include "model/dataset.h"
 #include "model/rect.h"
 #include "model/tria.h"
@@ -105,10 +106,11 @@ int CNcut_cell(double z, const CNpiece_end *c, int n, double delta, int logx, in
 
 // Calls rect_fn(c, i) and tria_fn(c, i) with the corners of every usable
 // cell record of the dataset and its place in its list, rectangles first,
-// each in list order.
+// each in list order; a grid's mesh is built first when it waits.
 template <class RectFn, class TriaFn>
 void CNvisit_cell_records(const CNdataset *dptr, RectFn &&rect_fn, TriaFn &&tria_fn)
 {
+    CNensure_mesh(dptr);
     CNpiece_end c[4];
     std::size_t i = 0;
     for (const CNrect *R = dptr->recthead; R; R = R->next, ++i)

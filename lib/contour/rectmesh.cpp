@@ -1,30 +1,46 @@
 #include "contour/rectmesh.h"
 
 #include "contour/gridset.h"
-#include "model/array.h"
+#include "contour/endindex.h"
 #include "model/dataset.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
-#include <memory>
+#include <cstdlib>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace {
 
-struct NodeArrayFree {
-    void operator()(CNnode **a) const { CNfree_nodeptr_array(a); }
+
+// The records a layout makes: nodes (each on a point of its own, but for
+// the flat cells, whose nodes share corner points) and cells.
+struct MeshCounts {
+    long long points, nodes, cells;
 };
-struct PointArrayFree {
-    void operator()(CNpoint **a) const { CNfree_pointptr_array(a); }
-};
-using NodeArray = std::unique_ptr<CNnode *[], NodeArrayFree>;
-using PointArray = std::unique_ptr<CNpoint *[], PointArrayFree>;
+
+// Formed in 64 bits; valid once nx*ny is known to fit an int, so that no
+// product below exceeds a few times 2^31.
+MeshCounts mesh_counts(long long lx, long long ly, int contintrp, int joincurve)
+{
+    if (contintrp == CN_INTERP_RECT2) return {(lx + 1) * (ly + 1), 4 * lx * ly, lx * ly};
+    const bool ring = joincurve != 0;
+    const long long cells = ring ? (lx + 1) * (ly + 1) : (lx - 1) * (ly - 1);
+    const long long per_cell = contintrp == CN_INTERP_TRIA2   ? 2
+                               : contintrp == CN_INTERP_TRIA4 ? 4
+                                                              : 1;
+    const long long nodes = lx * ly + (ring ? 2 * (ly + 2) + 2 * lx : 0) +
+                            (contintrp == CN_INTERP_TRIA4 ? cells : 0);
+    return {nodes, nodes, per_cell * cells};
+}
 
 // Every record of a mesh carries an int ID, and the pointer arrays take int
-// dimensions, so each count the layout produces has to fit an int. The
-// counts are formed in 64 bits once nx*ny is known to fit: no product
-// below can then exceed a few times 2^31.
+// dimensions, so each count the layout produces has to fit an int.
 bool grid_fits(int nx, int ny, int contintrp, int joincurve)
 {
     if (nx < 1 || ny < 1) {
@@ -34,20 +50,11 @@ bool grid_fits(int nx, int ny, int contintrp, int joincurve)
     const long long lx = nx, ly = ny;
     long long counts[4] = {lx * ly, 0, 0, 0};
     if (counts[0] <= INT_MAX) {
-        if (contintrp == CN_INTERP_RECT2) {
-            counts[1] = (lx + 1) * (ly + 1);   // corner points and their array
-            counts[2] = 4 * lx * ly;           // nodes
-        } else {
-            const bool ring = joincurve != 0;
-            const long long cells = ring ? (lx + 1) * (ly + 1) : (lx - 1) * (ly - 1);
-            const long long per_cell = contintrp == CN_INTERP_TRIA2   ? 2
-                                       : contintrp == CN_INTERP_TRIA4 ? 4
-                                                                      : 1;
-            counts[1] = (lx + 2) * (ly + 2);   // the node array with its margin
-            counts[2] = lx * ly + (ring ? 2 * (ly + 2) + 2 * lx : 0) +
-                        (contintrp == CN_INTERP_TRIA4 ? cells : 0);   // points, nodes
-            counts[3] = per_cell * cells;
-        }
+        const MeshCounts n = mesh_counts(lx, ly, contintrp, joincurve);
+        // the node array with its margin, or the corner points of flat cells
+        counts[1] = contintrp == CN_INTERP_RECT2 ? n.points : (lx + 2) * (ly + 2);
+        counts[2] = n.nodes;
+        counts[3] = n.cells;
     }
     for (long long c : counts) {
         if (c > INT_MAX) {
@@ -58,8 +65,9 @@ bool grid_fits(int nx, int ny, int contintrp, int joincurve)
     return true;
 }
 
-// The lists a conversion appends to, with the ID counters of its records:
-// each kind counts from 0 in every conversion.
+// The mesh as records: the lists a conversion appends to, with the ID
+// counters of its records (each kind counts from 0 in every conversion).
+// A null handle is memory that ran out.
 struct Mesh {
     CNpoint *&pointhead, *&pointtail;
     CNnode *&nodehead, *&nodetail;
@@ -67,19 +75,96 @@ struct Mesh {
     CNrect *&recthead, *&recttail;
     int pointID = 0, nodeID = 0, triaID = 0, rectID = 0;
 
+    using Node = CNnode *;
+    using Point = CNpoint *;
+    static bool made(const void *h) { return h != nullptr; }
+
     // A point at the tail of the point list and a node on it at the tail of
-    // the node list; null when memory ran out (a point made without its node
-    // stays in the list for the caller to undo).
-    CNnode *add_node(double x, double y, double z, double t)
+    // the node list (a point made without its node stays in the list for
+    // the caller to undo).
+    Node add_node(double x, double y, double z, double t)
     {
-        CNpoint *P = CNinsert_tailpoint(pointhead, pointtail, x, y, z, pointID);
+        CNpoint *P = add_point(x, y);
         if (!P) return nullptr;
-        ++pointID;
+        P->z = z;
+        return add_node_on(P, t);
+    }
+    Point add_point(double x, double y)
+    {
+        CNpoint *P = CNinsert_tailpoint(pointhead, pointtail, x, y, 0.0, pointID);
+        if (P) ++pointID;
+        return P;
+    }
+    Node add_node_on(Point P, double t)
+    {
         CNnode *N = CNinsert_tailnode(nodehead, nodetail, P, t, nodeID);
-        if (!N) return nullptr;
-        ++nodeID;
+        if (N) ++nodeID;
         return N;
     }
+    bool rect(Node a, Node b, Node c, Node d)
+    {
+        return CNinsert_rect(recthead, recttail, a, b, c, d, rectID++) != nullptr;
+    }
+    bool tria(Node a, Node b, Node c)
+    {
+        return CNinsert_tria(triahead, triatail, a, b, c, 0, triaID++) != nullptr;
+    }
+    static double x(Node n) { return n->coord->x; }
+    static double y(Node n) { return n->coord->y; }
+    static double z(Node n) { return n->coord->z; }
+    static double t(Node n) { return n->t; }
+    // The node made next after n, or the first node made after mark().
+    static Node next(Node n) { return n->next; }
+    Node mark() const { return nodetail; }
+    Node after(Node m) const { return m ? m->next : nodehead; }
+};
+
+// The mesh as numbers: the corners of the nodes by ID (x, y and the node's
+// value, as the tracing reads them) and the corner IDs of the cells, four per
+// cell, in the order the records would have. Vectors throw std::bad_alloc.
+struct Numbering {
+    CNhuge_vector<CNpiece_end> &corners;
+    CNhuge_vector<std::uint32_t> &ids;
+    std::size_t &nrects, &ntrias;
+    std::vector<std::pair<double, double>> points;  // corner points of flat cells
+
+    using Node = std::uint32_t;
+    using Point = std::uint32_t;
+    static bool made(std::uint32_t) { return true; }
+
+    // The points of a grid mesh all lie at z = 0, the centre ones too.
+    Node add_node(double x, double y, double, double t)
+    {
+        corners.push_back({x, y, t});
+        return static_cast<Node>(corners.size() - 1);
+    }
+    Point add_point(double x, double y)
+    {
+        points.emplace_back(x, y);
+        return static_cast<Point>(points.size() - 1);
+    }
+    Node add_node_on(Point P, double t) { return add_node(points[P].first, points[P].second, 0, t); }
+    bool rect(Node a, Node b, Node c, Node d)
+    {
+        const std::uint32_t id[4] = {a, b, c, d};
+        ids.insert(ids.end(), id, id + 4);
+        ++nrects;
+        return true;
+    }
+    bool tria(Node a, Node b, Node c)
+    {
+        const std::uint32_t id[4] = {a, b, c, std::numeric_limits<std::uint32_t>::max()};
+        ids.insert(ids.end(), id, id + 4);
+        ++ntrias;
+        return true;
+    }
+    double x(Node n) const { return corners[n].x; }
+    double y(Node n) const { return corners[n].y; }
+    static double z(Node) { return 0.0; }
+    double t(Node n) const { return corners[n].z; }
+    static Node next(Node n) { return n + 1; }
+    Node mark() const { return static_cast<Node>(corners.size()); }
+    static Node after(Node m) { return m; }
 };
 
 // The grid being meshed: the arrays with their counts and ranges, and the
@@ -113,7 +198,8 @@ inline std::size_t at(int i, int j, int ny)
 
 // Fills the margin of the node array with a ring of nodes just outside the
 // data, all carrying one value (the smallest, or the largest for option 2).
-bool create_boundary_nodes(CNnode **nodes, Mesh &m, const Grid &g)
+template <class Sink>
+bool create_boundary_nodes(typename Sink::Node *nodes, Sink &m, const Grid &g)
 {
     const int nx = g.nx, ny = g.ny;
     // A single coordinate along an axis gives that axis no spacing; the ring
@@ -134,9 +220,9 @@ bool create_boundary_nodes(CNnode **nodes, Mesh &m, const Grid &g)
     const double xlo = g.x[0] - ox, xhi = g.x[nx - 1] + ox;
     const double ylo = g.y[0] - oy, yhi = g.y[ny - 1] + oy;
     auto ring_node = [&](int i, int j, double x, double y) {
-        CNnode *N = m.add_node(x, y, 0.0, t);
+        const typename Sink::Node N = m.add_node(x, y, 0.0, t);
         nodes[at(i, j, ny)] = N;
-        return N != nullptr;
+        return Sink::made(N);
     };
     for (int j = 0; j <= ny + 1; ++j) {
         const double y = j == 0 ? ylo : j == ny + 1 ? yhi : g.y[j - 1];
@@ -151,84 +237,81 @@ bool create_boundary_nodes(CNnode **nodes, Mesh &m, const Grid &g)
 
 // The node array of the grid with its margin: the grid nodes at (1..nx,
 // 1..ny), made column by column, then the ring when joincurve asks for one.
-// Null when memory ran out.
-NodeArray grid_nodes(Mesh &m, const Grid &g)
+template <class Sink>
+bool grid_nodes(Sink &m, const Grid &g, std::vector<typename Sink::Node> &nodes)
 {
     const int nx = g.nx, ny = g.ny;
-    NodeArray nodes(CNcreate_nodeptr_array(nx + 2, ny + 2));
+    nodes.assign(static_cast<std::size_t>(nx + 2) * static_cast<std::size_t>(ny + 2),
+                 typename Sink::Node{});
     for (int i = 1; i <= nx; ++i) {
         const double x = g.x[i - 1];
-        CNnode **column = nodes.get() + at(i, 0, ny);
+        typename Sink::Node *column = nodes.data() + at(i, 0, ny);
         for (int j = 1; j <= ny; ++j) {
             const std::size_t v = static_cast<std::size_t>(i - 1) +
                                   static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx);
-            CNnode *N = m.add_node(x, g.y[j - 1], 0.0, g.z[v]);
-            if (!N) return nullptr;
+            const typename Sink::Node N = m.add_node(x, g.y[j - 1], 0.0, g.z[v]);
+            if (!Sink::made(N)) return false;
             column[j] = N;
         }
     }
-    if (g.joincurve != 0 && !create_boundary_nodes(nodes.get(), m, g)) return nullptr;
-    return nodes;
+    return g.joincurve == 0 || create_boundary_nodes(nodes.data(), m, g);
 }
 
 // Calls cell(a, b, c, d) for every cell of the node array, i outer: a is
 // the lower corner (i, j), b = (i, j+1), c = (i+1, j), d = (i+1, j+1). With
 // the ring the cells take in the margin; without it they stay inside.
-template <class Cell>
-bool for_each_cell(CNnode *const *nodes, const Grid &g, Cell cell)
+template <class Node, class Cell>
+bool for_each_cell(const Node *nodes, const Grid &g, Cell cell)
 {
     const int ny = g.ny;
     const int first = g.joincurve != 0 ? 0 : 1;
     const int ilast = g.joincurve != 0 ? g.nx : g.nx - 1;
     const int jlast = g.joincurve != 0 ? ny : ny - 1;
     for (int i = first; i <= ilast; ++i) {
-        CNnode *const *col = nodes + at(i, 0, ny);
-        CNnode *const *next = nodes + at(i + 1, 0, ny);
+        const Node *col = nodes + at(i, 0, ny);
+        const Node *next = nodes + at(i + 1, 0, ny);
         for (int j = first; j <= jlast; ++j)
             if (!cell(col[j], col[j + 1], next[j], next[j + 1])) return false;
     }
     return true;
 }
 
-bool convert_rect_to_rect(Mesh &m, const Grid &g, CNnode *const *nodes)
+template <class Sink, class Node = typename Sink::Node>
+bool convert_rect_to_rect(Sink &m, const Grid &g, const Node *nodes)
 {
-    return for_each_cell(nodes, g, [&](CNnode *a, CNnode *b, CNnode *c, CNnode *d) {
+    return for_each_cell(nodes, g, [&](Node a, Node b, Node c, Node d) {
         // round the cell: (i,j), (i,j+1), (i+1,j+1), (i+1,j)
-        return CNinsert_rect(m.recthead, m.recttail, a, b, d, c, m.rectID++) != nullptr;
+        return m.rect(a, b, d, c);
     });
 }
 
-bool convert_rect_to_tria2(Mesh &m, const Grid &g, CNnode *const *nodes)
+template <class Sink, class Node = typename Sink::Node>
+bool convert_rect_to_tria2(Sink &m, const Grid &g, const Node *nodes)
 {
     // split along the diagonal from (i, j+1) to (i+1, j)
-    return for_each_cell(nodes, g, [&](CNnode *a, CNnode *b, CNnode *c, CNnode *d) {
-        if (!CNinsert_tria(m.triahead, m.triatail, a, b, c, 0, m.triaID++)) return false;
-        return CNinsert_tria(m.triahead, m.triatail, d, b, c, 0, m.triaID++) != nullptr;
+    return for_each_cell(nodes, g, [&](Node a, Node b, Node c, Node d) {
+        return m.tria(a, b, c) && m.tria(d, b, c);
     });
 }
 
-bool convert_rect_to_tria4(Mesh &m, const Grid &g, CNnode *const *nodes)
+template <class Sink, class Node = typename Sink::Node>
+bool convert_rect_to_tria4(Sink &m, const Grid &g, const Node *nodes)
 {
     // All centre nodes first, so they follow the grid and ring nodes in the
     // lists; the triangle pass then meets them in the same cell order and
-    // walks along the node list instead of keeping an array of them.
-    CNnode *before = m.nodetail;
-    bool ok = for_each_cell(nodes, g, [&](CNnode *a, CNnode *b, CNnode *c, CNnode *d) {
-        const CNpoint *pa = a->coord, *pb = b->coord;
-        const CNpoint *pc = c->coord, *pd = d->coord;
-        return m.add_node((pa->x + pc->x) / 2, (pa->y + pb->y) / 2,
-                          0.25 * (pa->z + pb->z + pc->z + pd->z),
-                          0.25 * (a->t + b->t + c->t + d->t)) != nullptr;
+    // walks along the nodes made instead of keeping an array of them.
+    const Node before = m.mark();
+    bool ok = for_each_cell(nodes, g, [&](Node a, Node b, Node c, Node d) {
+        return Sink::made(m.add_node((m.x(a) + m.x(c)) / 2, (m.y(a) + m.y(b)) / 2,
+                                     0.25 * (m.z(a) + m.z(b) + m.z(c) + m.z(d)),
+                                     0.25 * (m.t(a) + m.t(b) + m.t(c) + m.t(d))));
     });
     if (!ok) return false;
-    CNnode *centre = before ? before->next : m.nodehead;
-    return for_each_cell(nodes, g, [&](CNnode *a, CNnode *b, CNnode *c, CNnode *d) {
-        const bool made =
-            CNinsert_tria(m.triahead, m.triatail, a, c, centre, 0, m.triaID++) &&
-            CNinsert_tria(m.triahead, m.triatail, c, d, centre, 0, m.triaID++) &&
-            CNinsert_tria(m.triahead, m.triatail, d, b, centre, 0, m.triaID++) &&
-            CNinsert_tria(m.triahead, m.triatail, b, a, centre, 0, m.triaID++);
-        centre = centre->next;
+    Node centre = m.after(before);
+    return for_each_cell(nodes, g, [&](Node a, Node b, Node c, Node d) {
+        const bool made = m.tria(a, c, centre) && m.tria(c, d, centre) &&
+                          m.tria(d, b, centre) && m.tria(b, a, centre);
+        centre = Sink::next(centre);
         return made;
     });
 }
@@ -242,51 +325,50 @@ inline double cell_corner(const double *v, int n, int k)
     return (v[a] + v[b]) / 2;
 }
 
-bool convert_rect_to_rect2(Mesh &m, const Grid &g)
+template <class Sink>
+bool convert_rect_to_rect2(Sink &m, const Grid &g)
 {
+    using Node = typename Sink::Node;
+    using Point = typename Sink::Point;
     const int nx = g.nx, ny = g.ny;
     const std::size_t column = static_cast<std::size_t>(ny) + 1;
-    PointArray corners(CNcreate_pointptr_array(nx + 1, ny + 1));
+    std::vector<Point> corners(static_cast<std::size_t>(nx + 1) * column);
     for (int i = 0; i <= nx; ++i) {
         const double x = cell_corner(g.x, nx, i);
         for (int j = 0; j <= ny; ++j) {
-            CNpoint *P = CNinsert_tailpoint(m.pointhead, m.pointtail, x,
-                                            cell_corner(g.y, ny, j), 0.0, m.pointID++);
-            if (!P) return false;
+            const Point P = m.add_point(x, cell_corner(g.y, ny, j));
+            if (!Sink::made(P)) return false;
             corners[static_cast<std::size_t>(i) * column + static_cast<std::size_t>(j)] = P;
         }
     }
     // Each cell gets nodes of its own, all with the cell's value, so every
     // rectangle is flat; only the corner points are shared.
-    auto node = [&](CNnode *prev, CNpoint *P, double w) {
-        return prev ? CNinsert_tailnode(m.nodehead, m.nodetail, P, w, m.nodeID++) : nullptr;
-    };
     for (int i = 0; i < nx; ++i) {
-        CNpoint *const *col = corners.get() + static_cast<std::size_t>(i) * column;
-        CNpoint *const *next = col + column;
+        const Point *col = corners.data() + static_cast<std::size_t>(i) * column;
+        const Point *next = col + column;
         for (int j = 0; j < ny; ++j) {
             const double w = g.z[static_cast<std::size_t>(i) +
                                  static_cast<std::size_t>(j) * static_cast<std::size_t>(nx)];
-            CNnode *n00 = CNinsert_tailnode(m.nodehead, m.nodetail, col[j], w, m.nodeID++);
-            CNnode *n01 = node(n00, col[j + 1], w);
-            CNnode *n10 = node(n01, next[j], w);
-            CNnode *n11 = node(n10, next[j + 1], w);
-            if (!n11 || !CNinsert_rect(m.recthead, m.recttail, n00, n01, n11, n10, m.rectID++))
-                return false;
+            Node n[4] = {};
+            const Point at4[4] = {col[j], col[j + 1], next[j], next[j + 1]};
+            for (int k = 0; k < 4; ++k)
+                if (!Sink::made(n[k] = m.add_node_on(at4[k], w))) return false;
+            if (!m.rect(n[0], n[1], n[3], n[2])) return false;
         }
     }
     return true;
 }
 
-// The mesh of the layout in the lists of m.
-bool convert(Mesh &m, const Grid &g, int contintrp)
+// The mesh of the layout in the sink.
+template <class Sink>
+bool convert(Sink &m, const Grid &g, int contintrp)
 {
     if (contintrp == CN_INTERP_RECT2) return convert_rect_to_rect2(m, g);
-    NodeArray nodes = grid_nodes(m, g);
-    if (!nodes) return false;
-    if (contintrp == CN_INTERP_TRIA2) return convert_rect_to_tria2(m, g, nodes.get());
-    if (contintrp == CN_INTERP_TRIA4) return convert_rect_to_tria4(m, g, nodes.get());
-    return convert_rect_to_rect(m, g, nodes.get());
+    std::vector<typename Sink::Node> nodes;
+    if (!grid_nodes(m, g, nodes)) return false;
+    if (contintrp == CN_INTERP_TRIA2) return convert_rect_to_tria2(m, g, nodes.data());
+    if (contintrp == CN_INTERP_TRIA4) return convert_rect_to_tria4(m, g, nodes.data());
+    return convert_rect_to_rect(m, g, nodes.data());
 }
 
 // The mesh of the layout; false (lists as they were) when the grid cannot be
@@ -306,13 +388,47 @@ bool partition(Mesh &m, const Grid &g, int nz, int contintrp)
     CNnode *const node_mark = m.nodetail;
     CNtria *const tria_mark = m.triatail;
     CNrect *const rect_mark = m.recttail;
-    if (convert(m, g, contintrp)) return true;
+    bool made = false;
+    try {
+        made = convert(m, g, contintrp);
+    } catch (const std::bad_alloc &) {
+        // The node or corner pointer array: an array of the library's kind
+        // that cannot be had ends the run, here as everywhere.
+        std::fprintf(stderr, "Out of memory\n");
+        std::exit(-1);
+    }
+    if (made) return true;
     // Cells first: they refer to the nodes, the nodes to the points.
     trim_after(m.recthead, m.recttail, rect_mark, CNdelete_rect);
     trim_after(m.triahead, m.triatail, tria_mark, CNdelete_tria);
     trim_after(m.nodehead, m.nodetail, node_mark, CNdelete_node);
     trim_after(m.pointhead, m.pointtail, point_mark, CNdelete_point);
     return false;
+}
+
+// The grid of a dataset made by CNget_rectilinear_contour_*.
+Grid grid_of(const CNdataset *ds, int joincurve)
+{
+    const CNgrid4D *grid = ds->grid.get();
+    return {grid->xarray, grid->nx, grid->xmin, grid->xmax, grid->yarray, grid->ny,
+            grid->ymin, grid->ymax, grid->zarray, grid->zmin, grid->zmax, joincurve};
+}
+
+// The dataset of the grid with its mesh left to CNensure_mesh, or null.
+CNdataset *grid_dataset(const char *origin, const char *label, double *xarray, double *yarray,
+                        double *zarray, int nx, int ny, int joincurve, int contintrp, int ID)
+{
+    if (!cngrid::arrays_given(xarray, yarray, zarray) ||
+        !grid_fits(nx, ny, contintrp, joincurve))
+        return nullptr;
+    const int nz = nx * ny;   // fits: grid_fits checked it
+    CNdataset *ds = cngrid::make_grid_dataset(origin, label, CN_CONTOUR, xarray, nx, yarray, ny,
+                                              zarray, nz, nullptr, 0, ID);
+    if (!ds) return nullptr;
+    ds->pending_mesh = true;
+    ds->pending_interp = contintrp;
+    ds->pending_joincurve = joincurve;
+    return ds;
 }
 
 } // namespace
@@ -322,26 +438,59 @@ CNdataset *CNget_rectilinear_contour_data(const char *origin, const char *label,
                                           double *zarray, int nx, int ny,
                                           int joincurve, int contintrp, int ID)
 {
-    if (!cngrid::arrays_given(xarray, yarray, zarray) ||
-        !grid_fits(nx, ny, contintrp, joincurve))
-        return nullptr;
-    const int nz = nx * ny;   // fits: grid_fits checked it
-
-    CNdataset *ds = cngrid::make_grid_dataset(origin, label, CN_CONTOUR, xarray, nx, yarray, ny,
-                                              zarray, nz, nullptr, 0, ID);
-    if (!ds) return nullptr;
-    CNgrid4D *grid = ds->grid.get();
-    Mesh m{ds->pointhead, ds->pointtail, ds->nodehead, ds->nodetail,
-           ds->triahead, ds->triatail, ds->recthead, ds->recttail};
-    const Grid g{xarray, nx, grid->xmin, grid->xmax, yarray, ny, grid->ymin, grid->ymax,
-                 zarray, grid->zmin, grid->zmax, joincurve};
-    if (!partition(m, g, nz, contintrp)) {
+    CNdataset *ds = grid_dataset(origin, label, xarray, yarray, zarray, nx, ny, joincurve,
+                                 contintrp, ID);
+    if (ds && !CNensure_mesh(ds)) {
         // The caller still owns the arrays when no dataset comes back.
+        CNgrid4D *grid = ds->grid.get();
         grid->xarray = grid->yarray = grid->zarray = nullptr;
         CNdelete_dataset(ds);
         return nullptr;
     }
     return ds;
+}
+
+CNdataset *CNget_rectilinear_contour_grid(const char *origin, const char *label,
+                                          double *xarray, double *yarray,
+                                          double *zarray, int nx, int ny,
+                                          int joincurve, int contintrp, int ID)
+{
+    return grid_dataset(origin, label, xarray, yarray, zarray, nx, ny, joincurve, contintrp,
+                        ID);
+}
+
+bool CNensure_mesh(const CNdataset *dptr)
+{
+    if (!dptr || !dptr->pending_mesh) return true;
+    // The mesh is the grid seen another way: building it changes what the
+    // dataset holds, not what it is. Datasets are never made const.
+    CNdataset *ds = const_cast<CNdataset *>(dptr);
+    Mesh m{ds->pointhead, ds->pointtail, ds->nodehead, ds->nodetail,
+           ds->triahead, ds->triatail, ds->recthead, ds->recttail};
+    const Grid g = grid_of(ds, ds->pending_joincurve);
+    if (!partition(m, g, ds->grid->nz, ds->pending_interp)) return false;
+    ds->pending_mesh = false;
+    return true;
+}
+
+bool CNnumber_grid_mesh(const CNdataset *ds, CNhuge_vector<CNpiece_end> &corners,
+                        CNhuge_vector<std::uint32_t> &ids, std::size_t &nrects,
+                        std::size_t &ntrias)
+{
+    corners.clear();
+    ids.clear();
+    nrects = ntrias = 0;
+    if (!ds || !ds->pending_mesh || !ds->grid) return false;
+    const Grid g = grid_of(ds, ds->pending_joincurve);
+    if (!cngrid::arrays_given(g.x, g.y, g.z) ||
+        static_cast<long long>(ds->grid->nz) < static_cast<long long>(g.nx) * g.ny)
+        return false;
+    const MeshCounts n = mesh_counts(g.nx, g.ny, ds->pending_interp, g.joincurve);
+    corners.reserve(static_cast<std::size_t>(n.nodes));
+    ids.reserve(4 * static_cast<std::size_t>(n.cells));
+    Numbering m{corners, ids, nrects, ntrias, {}};
+    if (ds->pending_interp == CN_INTERP_RECT2) m.points.reserve(static_cast<std::size_t>(n.points));
+    return convert(m, g, ds->pending_interp);
 }
 
 void CNpartition_rectilinear_data(CNpoint *&pointhead, CNpoint *&pointtail,

@@ -3,6 +3,11 @@
 // wrapped into a contour dataset.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
+#include "contour/endindex.h"
+
 struct CNdataset;
 struct CNpoint;
 struct CNnode;
@@ -23,6 +28,28 @@ CNdataset *CNget_rectilinear_contour_data(const char *origin, const char *label,
                                           double *xarray, double *yarray,
                                           double *zarray, int nx, int ny,
                                           int joincurve, int contintrp, int ID);
+
+// As CNget_rectilinear_contour_data, but the mesh waits until something asks
+// for it through CNensure_mesh; the tracing reads the grid arrays.
+CNdataset *CNget_rectilinear_contour_grid(const char *origin, const char *label,
+                                          double *xarray, double *yarray,
+                                          double *zarray, int nx, int ny,
+                                          int joincurve, int contintrp, int ID);
+
+// Builds the mesh a grid dataset is waiting for (nothing when it has none
+// waiting, or is null). Everything that walks a dataset's point, node,
+// triangle or rectangle list calls this first. False, the lists as they
+// were and the mesh still waiting, when memory ran out.
+bool CNensure_mesh(const CNdataset *ds);
+
+// The mesh a grid dataset is waiting for as numbers, without its records:
+// corners[k] the x, y and value of node ID k, and four node IDs per cell
+// (rectangles then triangles, the unused fourth of a triangle 2^32 - 1), all
+// as CNensure_mesh would make them. False (arrays empty) when the dataset
+// waits for no mesh; throws std::bad_alloc when memory is short.
+bool CNnumber_grid_mesh(const CNdataset *ds, CNhuge_vector<CNpiece_end> &corners,
+                        CNhuge_vector<std::uint32_t> &ids, std::size_t &nrects,
+                        std::size_t &ntrias);
 
 // Builds the mesh of the grid into the four lists (appended; the IDs of
 // each kind count from 0). The lists stay as they were when the grid cannot

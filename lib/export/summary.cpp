@@ -1,6 +1,7 @@
 #include "export/summary.h"
 
 #include "export/json.h"
+#include "contour/rectmesh.h"
 #include "model/dataset.h"
 #include "options/format.h"
 
@@ -87,6 +88,8 @@ CNdataset_summary CNsummarize_dataset(CNdataset *ds)
         s.has_label = true;
         s.label = ds->plot_property.toplabel.c_str();
     }
+    // the counts are those of the mesh, built here if it waits
+    CNensure_mesh(ds);
     s.curves = count(ds->curvehead);
     for (const CNcurve *C = ds->curvehead; C; C = C->next) s.points += count(C->pointhead);
     if (!ds->curvehead) s.points = count(ds->pointhead);

@@ -58,6 +58,12 @@ struct CNdataset {
     CNtria *triatail = nullptr;
     CNrect *recthead = nullptr;
     CNrect *recttail = nullptr;
+    // A grid whose mesh is not built yet, with the layout (contintrp) and
+    // the side of the boundary ring it waits for. The tracing reads the grid
+    // itself; CNensure_mesh fills the lists above on first use.
+    bool pending_mesh = false;
+    int pending_interp = 0;
+    int pending_joincurve = 0;
     CNcurve *curvehead = nullptr;
     CNcurve *curvetail = nullptr;
     CNquant *quanthead = nullptr;

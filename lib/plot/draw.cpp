@@ -1911,6 +1911,8 @@ int CNplot_dataset(const CNdataset *ds, CNplot_format format, const CNplot_optio
 {
     warning.clear();
     if (!ds || !fp) return -1;
+    // the picture reads the mesh's nodes and cells
+    CNensure_mesh(ds);
     CNplot_options o = options;
     o.width = std::clamp(o.width, CN_PLOT_MIN_SIZE, CN_PLOT_MAX_SIZE);
     o.height = std::clamp(o.height, CN_PLOT_MIN_SIZE, CN_PLOT_MAX_SIZE);
@@ -1955,6 +1957,7 @@ int CNplot_dataset(const CNdataset *ds, CNplot_format format, const CNplot_optio
 bool CNplot_frame_of(const CNdataset *ds, const CNplot_options &options, CNplot_frame &frame)
 {
     if (!ds) return false;
+    CNensure_mesh(ds);
     CNplot_options o = options;
     o.width = std::clamp(o.width, CN_PLOT_MIN_SIZE, CN_PLOT_MAX_SIZE);
     o.height = std::clamp(o.height, CN_PLOT_MIN_SIZE, CN_PLOT_MAX_SIZE);

@@ -109,7 +109,7 @@ int CNqox_read_contour_data(CNdataset *&dataset, int *dataID, const char *dname,
     CNgrid_arrays grid;
     CNdataset *ds = nullptr;
     if (block.finish(grid)) {
-        ds = CNget_rectilinear_contour_data(filename, dname, grid.coords[0], grid.coords[1],
+        ds = CNget_rectilinear_contour_grid(filename, dname, grid.coords[0], grid.coords[1],
                                             grid.values, grid.n[0], grid.n[1],
                                             CNqox_option_int(block.joincurve),
                                             local.dp.contintrp, *dataID);
@@ -121,8 +121,11 @@ int CNqox_read_contour_data(CNdataset *&dataset, int *dataID, const char *dname,
         // the contour range and step of the grid stay unless the block sets them
         local.hand_over(ds);
         CNslice_contours(ds, verbose);
-        if (verbose)
+        if (verbose) {
+            // the listing counts the mesh's records
+            CNensure_mesh(ds);
             CNprint_dataset(ds, 0);
+        }
     }
 
     if (ds)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "contour/rectmesh.h"
 #include "model/dataset.h"
 #include "writer/binary.h"
 
@@ -188,6 +189,7 @@ void write_gdcontour_data(CNoutput &out, CNdataset *ds, const std::string &name,
 void write_cvcontour_data(CNoutput &out, CNdataset *ds, const std::string &name,
                           const char *type, int, int verbose)
 {
+    CNensure_mesh(ds);
     if (!ds->triahead && !ds->recthead) {
         std::fprintf(stderr, "Error : No triangles/rectangles in the %s dataset!\n", type);
         return;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "contour/rectmesh.h"
 #include "model/dataset.h"
 #include "options/format.h"
 #include "writer/binary.h"
@@ -260,6 +261,7 @@ void write_quantity_data(CNoutput &out, const CNquant *quant, int binary, int *n
 
 void write_mesh_data(CNoutput &out, CNdataset *ds, const char *type, int binary, int verbose)
 {
+    CNensure_mesh(ds);
     CNwrite_block_head(out, ds, std::string(), type);
     CNwrite_block_annotations(out, ds);
     int npoints = write_points(out, ds, binary);

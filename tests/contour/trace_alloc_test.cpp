@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "contour/rectmesh.h"
 #include "contour/trace.h"
+#include "model/array.h"
 #include "trace_helpers.h"
 
 namespace {
@@ -21,6 +23,8 @@ namespace {
 std::atomic<long> worker_fail_in{-1};
 std::atomic<bool> worker_failed{false};
 const std::thread::id main_thread = std::this_thread::get_id();
+// non-zero: an allocation of exactly this many bytes, on any thread, throws
+std::atomic<std::size_t> fail_size{0};
 }
 
 void *operator new(std::size_t size)
@@ -30,6 +34,7 @@ void *operator new(std::size_t size)
         worker_failed = true;
         throw std::bad_alloc();
     }
+    if (fail_size.load() != 0 && size == fail_size.load()) throw std::bad_alloc();
     if (void *p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -66,33 +71,93 @@ TEST(TraceThreadsAlloc, AWorkerOutOfMemoryLeavesTheCurvesAndWarningsOfOneThread)
         g.v[k] = 0;
         g.v[k + 1] = 1e-60;
     }
-    ctest::Dataset ds = ctest::grid_dataset(g, ctest::RECTS);
-    ctest::set_levels(ds.get(), {0, 0.3, -0.3, 0.6, -0.6});
+    // the mesh as records, and the grid whose mesh waits: the main thread
+    // then builds the records for the level it walks while the workers
+    // read the cell table
+    auto copy = [](const std::vector<double> &v) {
+        double *a = CNcreate_1D_double_array(static_cast<int>(v.size()));
+        for (std::size_t i = 0; i < v.size(); ++i) a[i] = v[i];
+        return a;
+    };
+    ctest::Dataset both[2] = {
+        ctest::grid_dataset(g, ctest::RECTS),
+        ctest::Dataset(CNget_rectilinear_contour_grid("grid.qox", "grid", copy(g.x), copy(g.y),
+                                                      copy(g.v), nx, ny, 0, ctest::RECTS, 0))};
+    std::string first_reference;
+    for (ctest::Dataset &ds : both) {
+        ASSERT_TRUE(ds);
+        SCOPED_TRACE(ds->pending_mesh ? "mesh waiting" : "mesh records");
+        ctest::set_levels(ds.get(), {0, 0.3, -0.3, 0.6, -0.6});
 
-    std::string ref_err, reference;
-    {
-        Threads one("1");
-        testing::internal::CaptureStderr();
-        CNslice_contours(ds.get(), 0);
-        ref_err = testing::internal::GetCapturedStderr();
-        reference = ctest::exact_curves_text(ds.get());
-    }
-    ASSERT_NE(ref_err.find("Nonstandard No of intersections"), std::string::npos);
+        std::string ref_err, reference;
+        {
+            Threads one("1");
+            testing::internal::CaptureStderr();
+            CNslice_contours(ds.get(), 0);
+            ref_err = testing::internal::GetCapturedStderr();
+            reference = ctest::exact_curves_text(ds.get());
+        }
+        if (first_reference.empty()) first_reference = reference;
+        EXPECT_EQ(reference, first_reference);
+        ASSERT_NE(ref_err.find("Nonstandard No of intersections"), std::string::npos);
 
-    Threads three("3");
-    int failures = 0;
-    for (long k = 0; k < 400; k += 3) {
-        SCOPED_TRACE("worker allocation " + std::to_string(k) + " fails");
-        worker_failed = false;
-        worker_fail_in = k;
-        testing::internal::CaptureStderr();
-        CNslice_contours(ds.get(), 0);
-        worker_fail_in = -1;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), ref_err);
-        ASSERT_EQ(ctest::exact_curves_text(ds.get()), reference);
-        failures += worker_failed ? 1 : 0;
+        Threads three("3");
+        int failures = 0;
+        for (long k = 0; k < 400; k += 3) {
+            SCOPED_TRACE("worker allocation " + std::to_string(k) + " fails");
+            worker_failed = false;
+            worker_fail_in = k;
+            testing::internal::CaptureStderr();
+            CNslice_contours(ds.get(), 0);
+            worker_fail_in = -1;
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), ref_err);
+            ASSERT_EQ(ctest::exact_curves_text(ds.get()), reference);
+            failures += worker_failed ? 1 : 0;
+        }
+        EXPECT_GT(failures, 10);
     }
-    EXPECT_GT(failures, 10);
+}
+
+// The pointer array a grid's mesh is built through cannot be had: like every
+// array of the library's kind, that ends the run with the message, rather
+// than leaving a dataset whose mesh silently never comes.
+TEST(GridMeshAllocDeathTest, NoRoomForTheNodeArrayEndsTheRun)
+{
+    const int nx = 97, ny = 89;   // sizes no other allocation of the build shares
+    const struct {
+        int layout, ring;
+        std::size_t bytes;   // the node array with its margin, or the corner points
+    } rows[] = {
+        {ctest::RECTS, 0, (nx + 2) * (ny + 2) * sizeof(void *)},
+        {ctest::RECTS, 1, (nx + 2) * (ny + 2) * sizeof(void *)},
+        {CN_INTERP_TRIA2, 0, (nx + 2) * (ny + 2) * sizeof(void *)},
+        {CN_INTERP_TRIA4, 1, (nx + 2) * (ny + 2) * sizeof(void *)},
+        {CN_INTERP_RECT2, 0, (nx + 1) * (ny + 1) * sizeof(void *)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE("layout " + std::to_string(row.layout) + " ring " + std::to_string(row.ring));
+        auto array = [](int n, double step) {
+            double *a = CNcreate_1D_double_array(n);
+            for (int i = 0; i < n; ++i) a[i] = step * i;
+            return a;
+        };
+        ctest::Dataset ds(CNget_rectilinear_contour_grid("g.qox", "g", array(nx, 1),
+                                                         array(ny, 2), array(nx * ny, 0.5),
+                                                         nx, ny, row.ring, row.layout, 0));
+        ASSERT_TRUE(ds);
+        EXPECT_EXIT(
+            {
+                fail_size = row.bytes;
+                CNensure_mesh(ds.get());
+                fail_size = 0;
+                std::exit(0);
+            },
+            testing::ExitedWithCode(255), "^Out of memory\n$");
+        // with the room there the same dataset gets its mesh
+        ASSERT_TRUE(CNensure_mesh(ds.get()));
+        EXPECT_FALSE(ds->pending_mesh);
+        EXPECT_NE(ds->nodehead, nullptr);
+    }
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -487,6 +489,113 @@ TEST(JoinThreadsTest, ManyLevelsOnAnyThreadCountGiveTheCurvesOfOneThread)
         }
         EXPECT_GT(std::count(one.begin(), one.end(), '\n'), 2000);
     }
+}
+
+// The cells of a grid traced from its arrays and from its mesh records:
+// the numbers the tracing takes from the arrays are the records' corners,
+// and the curves are the same, bit for bit and in the same order, for every
+// layout, ring, log mode and thread count, with ties and NaN in the values.
+TEST(GridTraceTest, ArraysTraceAsTheMaterialisedMeshDoes)
+{
+    Rng rng(1717);
+    int traced = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string what = "round " + std::to_string(round) + ": x ";
+        const int nx = 1 + pick(rng, round % 10 == 0 ? 30 : 10);
+        const int ny = 1 + pick(rng, round % 10 == 0 ? 30 : 10);
+        ctest::Grid g;
+        g.x = coordinates(rng, nx, what);
+        what += ", y ";
+        g.y = coordinates(rng, ny, what);
+        what += ", values ";
+        g.v = values(rng, nx, ny, what);
+        const std::vector<double> levels = levels_for(rng, g.v);
+        const short logx = pick(rng, 3) == 0, logy = pick(rng, 3) == 0, logz = pick(rng, 3) == 0;
+        for (int layout = 0; layout < 4; ++layout) {
+            const int ring = pick(rng, 3);
+            SCOPED_TRACE(what + ", layout " + std::to_string(layout) + " ring " +
+                         std::to_string(ring) + " log " + std::to_string(logx) +
+                         std::to_string(logy) + std::to_string(logz));
+            ctest::Dataset lazy(CNget_rectilinear_contour_grid("g.qox", "g", owned_copy(g.x),
+                                                               owned_copy(g.y), owned_copy(g.v),
+                                                               nx, ny, ring, layout, 0));
+            ctest::Dataset mesh(CNget_rectilinear_contour_data("g.qox", "g", owned_copy(g.x),
+                                                               owned_copy(g.y), owned_copy(g.v),
+                                                               nx, ny, ring, layout, 0));
+            ASSERT_TRUE(lazy);
+            ASSERT_TRUE(mesh);
+            ASSERT_TRUE(lazy->pending_mesh);
+            ASSERT_FALSE(mesh->pending_mesh);
+            EXPECT_EQ(lazy->nodehead, nullptr);
+
+            // the numbers against the records
+            CNhuge_vector<CNpiece_end> corners;
+            CNhuge_vector<std::uint32_t> ids;
+            std::size_t nrects = 9, ntrias = 9;
+            ASSERT_TRUE(CNnumber_grid_mesh(lazy.get(), corners, ids, nrects, ntrias));
+            std::size_t k = 0;
+            for (const CNnode *N = mesh->nodehead; N; N = N->next, ++k) {
+                ASSERT_LT(k, corners.size());
+                ASSERT_EQ(N->ID, static_cast<int>(k));
+                EXPECT_EQ(std::memcmp(&corners[k].x, &N->coord->x, sizeof(double)), 0);
+                EXPECT_EQ(std::memcmp(&corners[k].y, &N->coord->y, sizeof(double)), 0);
+                EXPECT_EQ(std::memcmp(&corners[k].z, &N->t, sizeof(double)), 0);
+            }
+            EXPECT_EQ(k, corners.size());
+            std::vector<std::uint32_t> record_ids;
+            std::size_t rects = 0, trias = 0;
+            for (const CNrect *R = mesh->recthead; R; R = R->next, ++rects)
+                for (const CNnode *N : {R->node1, R->node2, R->node3, R->node4})
+                    record_ids.push_back(static_cast<std::uint32_t>(N->ID));
+            for (const CNtria *T = mesh->triahead; T; T = T->next, ++trias) {
+                for (const CNnode *N : {T->node1, T->node2, T->node3})
+                    record_ids.push_back(static_cast<std::uint32_t>(N->ID));
+                record_ids.push_back(std::numeric_limits<std::uint32_t>::max());
+            }
+            EXPECT_EQ(nrects, rects);
+            EXPECT_EQ(ntrias, trias);
+            ASSERT_EQ(std::vector<std::uint32_t>(ids.begin(), ids.end()), record_ids);
+
+            std::string texts[2], errs[2];
+            ctest::Dataset *both[2] = {&mesh, &lazy};
+            for (int d = 0; d < 2; ++d) {
+                CNdataset *ds = both[d]->get();
+                ctest::set_levels(ds, levels);
+                ds->data_property.logx = logx;
+                ds->data_property.logy = logy;
+                ds->data_property.logz = logz;
+                testing::internal::CaptureStderr();
+                CNslice_contours(ds, 0);
+                texts[d] = ctest::exact_curves_text(ds);
+                errs[d] = testing::internal::GetCapturedStderr();
+            }
+            EXPECT_EQ(errs[1], errs[0]);
+            ASSERT_EQ(texts[1], texts[0]);
+            // the tracing left the mesh unbuilt
+            EXPECT_TRUE(lazy->pending_mesh);
+            EXPECT_EQ(lazy->recthead, nullptr);
+            EXPECT_EQ(lazy->triahead, nullptr);
+
+            for (const char *threads : {"1", "3"}) {
+                SCOPED_TRACE(std::string("PLOTDATA_THREADS=") + threads);
+                ThreadCount count(threads);
+                CNslice_contours(lazy.get(), 0);
+                ASSERT_EQ(ctest::exact_curves_text(lazy.get()), texts[0]);
+            }
+            // the walk reads the records, which it builds first when a
+            // level has cells to cut
+            testing::internal::CaptureStderr();
+            CNslice_contours(lazy.get(), 0, CN_JOIN_LINEAR);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), errs[0]);
+            ASSERT_EQ(ctest::exact_curves_text(lazy.get()), texts[0]);
+            ASSERT_TRUE(CNensure_mesh(lazy.get()));
+            EXPECT_FALSE(lazy->pending_mesh);
+            EXPECT_EQ(CNcount_nodes(lazy->nodehead, lazy->nodetail),
+                      CNcount_nodes(mesh->nodehead, mesh->nodetail));
+            for (const CNcurve *C = mesh->curvehead; C; C = C->next) ++traced;
+        }
+    }
+    EXPECT_GT(traced, 2000);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "contour/rectmesh.h"
 #include "model/dataset.h"
 #include "model/grid.h"
 #include "options/dataset_property.h"
@@ -249,6 +250,9 @@ TEST(ContourBlock, ReadLineAndDatasetMade)
     EXPECT_EQ(ds->xmax, 1);
     EXPECT_EQ(ds->data_property.cmin, 1);
     EXPECT_EQ(ds->data_property.cmax, 6);
+    // the mesh waits until asked for
+    EXPECT_EQ(ds->recthead, nullptr);
+    ASSERT_TRUE(CNensure_mesh(ds));
     EXPECT_NE(ds->recthead, nullptr);
 }
 
@@ -455,6 +459,7 @@ TEST(ContourBlock, OptionsAnnotationsAndLevels)
     EXPECT_STREQ(ds->plot_property.toplabel.c_str(), "T");
     EXPECT_EQ(ds->data_property.contintrp, 1);
     // two triangles per cell, no rectangles
+    ASSERT_TRUE(CNensure_mesh(ds));
     EXPECT_NE(ds->triahead, nullptr);
     EXPECT_EQ(ds->recthead, nullptr);
     EXPECT_NE(ds->annothead, nullptr);
@@ -481,6 +486,7 @@ TEST(ContourBlock, JoincurvePutsARingAroundTheMesh)
         auto res = read_qox(std::string(head) + "% nx=2 ny=2 xmin=0 xmax=1 ymin=0 ymax=1 " +
                             r.word + "\n1 2 3 4\n");
         ASSERT_EQ(res.datasets.size(), 1u);
+        ASSERT_TRUE(CNensure_mesh(res.datasets[0].get()));
         std::set<double> ring;
         int nodes = 0;
         for (const CNnode *N = res.datasets[0]->nodehead; N; N = N->next)
