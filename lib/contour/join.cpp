@@ -2,6 +2,7 @@
 #include "contour/join.h"
 
 #include <cstdint>
+#include <exception>
 
 #include "contour/cellcut.h"
 #include "model/curve.h"
@@ -156,7 +157,10 @@ private:
     std::size_t cursor_ = CNend_index::none;
 };
 
-// Where the curves go: new curve records of the level's style...
+// Where the curves go: new curve records of the level's style... The points
+// grown at a curve's head wait in a buffer of their own (reused from curve
+// to curve) and go in front of the others once, when the curve is done, so
+// no point is ever put in front of the whole array.
 class RecordSink {
 public:
     RecordSink(CNcurve *&curvehead, CNcurve *&curvetail, const CNcurve_style &style)
@@ -176,19 +180,38 @@ public:
     }
     void at_tail(const CNpiece_end &pt)
     {
-        CNinsert_tailpoint(C_->pointhead, C_->pointtail, pt.x, pt.y, pt.z, 0);
+        CNinsert_tailpoint(C_->points, pt.x, pt.y, pt.z, 0);
     }
     void at_head(const CNpiece_end &pt)
     {
-        CNinsert_headpoint(C_->pointhead, C_->pointtail, pt.x, pt.y, pt.z, 0);
+        CNinsert_tailpoint(head_points_, pt.x, pt.y, pt.z, 0);
     }
-    void end() {}
+    // room for n points more in the open curve; a curve that cannot have it
+    // grows point by point instead
+    void reserve(std::size_t n)
+    {
+        try {
+            C_->points.reserve(C_->points.size() + n);
+        } catch (const std::exception &) {
+        }
+    }
+    void end()
+    {
+        if (head_points_.empty()) return;
+        try {
+            C_->points.insert(C_->points.begin(), head_points_.rbegin(), head_points_.rend());
+        } catch (const std::exception &) {
+            // no memory for the whole curve: it keeps the part traced at its tail
+        }
+        head_points_.clear();
+    }
 
 private:
     CNcurve *&head_;
     CNcurve *&tail_;
     const CNcurve_style &style_;
     CNcurve *C_ = nullptr;
+    CNpoint_array head_points_;
 };
 
 // ... or plain arrays. The points grown at a curve's head wait in their own
@@ -286,7 +309,9 @@ void CNappend_traced_curves(const CNtraced_curves &curves, CNcurve *&curvehead,
     std::size_t first = 0;
     for (const std::size_t last : curves.ends) {
         if (!sink.begin()) return;
+        sink.reserve(last - first);
         for (std::size_t i = first; i < last; ++i) sink.at_tail(curves.points[i]);
+        sink.end();
         first = last;
     }
 }

@@ -88,7 +88,8 @@ CNdataset_summary CNsummarize_dataset(CNdataset *ds)
         s.label = ds->plot_property.toplabel.c_str();
     }
     s.curves = count(ds->curvehead);
-    for (const CNcurve *C = ds->curvehead; C; C = C->next) s.points += count(C->pointhead);
+    for (const CNcurve *C = ds->curvehead; C; C = C->next)
+        s.points += static_cast<long long>(C->points.size());
     if (!ds->curvehead) s.points = count(ds->pointhead);
     s.triangles = count(ds->triahead);
     s.rectangles = count(ds->recthead);

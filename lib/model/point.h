@@ -1,7 +1,10 @@
 // Points: the x, y, z records from which curves and meshes are built.
 #pragma once
 
-// One point. Kept at 48 bytes: large curve files hold millions of them.
+#include <vector>
+
+// One point. A curve holds its points in one array (CNpoint_array) and never
+// uses the links; the links chain the points of a dataset's mesh list.
 struct CNpoint {
     int ID = 0;
     short flag = 0;
@@ -30,3 +33,20 @@ void CNdelete_point_list(CNpoint *&pointhead, CNpoint *&pointtail);
 int CNcount_points(CNpoint *pointhead, CNpoint *pointtail);
 // One "x= y= z=" line per point on the standard output stream.
 void CNprint_point_list(CNpoint *pointhead, CNpoint *pointtail);
+
+// The points of one curve, in drawing order. One array rather than a list:
+// millions of curve points then cost no allocation and no link each.
+using CNpoint_array = std::vector<CNpoint>;
+
+// Appends a point; the new element (valid until the array grows again), or
+// null when memory is exhausted (array unchanged).
+CNpoint *CNinsert_tailpoint(CNpoint_array &points, double x, double y, double z, int ID);
+// Puts a point in front of the others (moves every point: build a curve
+// from both ends in a buffer instead); the new element, or null.
+CNpoint *CNinsert_headpoint(CNpoint_array &points, double x, double y, double z, int ID);
+// Removes every point and returns the array's memory.
+void CNdelete_point_list(CNpoint_array &points);
+// Points of the array, saturating at INT_MAX.
+int CNcount_points(const CNpoint_array &points);
+// One "x= y= z=" line per point on the standard output stream.
+void CNprint_point_list(const CNpoint_array &points);

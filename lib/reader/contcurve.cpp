@@ -82,15 +82,17 @@ struct PolygonMesh {
         // corners matters, so at most four are counted
         int n = 0;
         const CNpoint *corner[3] = {};
-        for (const CNpoint *P = C->pointhead; P && n < 4; P = P->next) {
+        for (const CNpoint &P : C->points) {
+            if (n == 4)
+                break;
             if (n < 3)
-                corner[n] = P;
+                corner[n] = &P;
             ++n;
         }
         if (n == 3)
             add_triangle(corner[0], corner[1], corner[2]);
         else if (n > 3)
-            CNtriangulate_polygon(C->pointhead, C->pointtail, pointhead, pointtail, nodehead,
+            CNtriangulate_polygon(C->points, pointhead, pointtail, nodehead,
                                   nodetail, triahead, triatail, &triaID);
         else
             std::printf("Warning! Cannot contour %d-sided polygon\n", n);

@@ -49,3 +49,19 @@ void CNwrite_record_array(CNoutput &out, const R *head, double R::*field)
     CNwrite_record_array<double>(out, head, [](const R *) { return true; },
                                  [field](const R *r) { return r->*field; });
 }
+
+// The given double field of n records that lie one after another in memory
+// (a curve's points), in order.
+template <class R>
+void CNwrite_field_array(CNoutput &out, const R *first, std::size_t n, double R::*field)
+{
+    bool failed_before = out.failed();
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t m = n - i < CN_BINARY_BATCH ? n - i : CN_BINARY_BATCH;
+        char *p = out.reserve(m * sizeof(double));
+        for (std::size_t k = 0; k < m; ++k) p = CNstore_le_double(p, first[i + k].*field);
+        out.commit(p);
+        i += m;
+    }
+    CNreport_binary_failure(out, failed_before);
+}

@@ -90,7 +90,7 @@ struct CurveKind {
     {
         R *c = CNinsert_curve(h, t, k);
         // a curve owns its points: deleting it must free them too
-        if (c) CNinsert_tailpoint(c->pointhead, c->pointtail, 1, 2, 3, k);
+        if (c) CNinsert_tailpoint(c->points, 1, 2, 3, k);
         return c;
     }
     static int tag(const R *r) { return r->ID; }

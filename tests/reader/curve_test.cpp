@@ -391,7 +391,7 @@ TEST(CurveBinary, ShortArraysAddNothing)
         auto res = read_qox(r.text);
         EXPECT_EQ(res.err, r.err);
         ASSERT_EQ(res.datasets.size(), 1u);
-        EXPECT_EQ(res.datasets[0]->curvehead->pointhead->next, nullptr)
+        EXPECT_EQ(res.datasets[0]->curvehead->points.size(), 1u)
             << "only the text point stays";
     }
 
