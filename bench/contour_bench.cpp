@@ -179,7 +179,7 @@ int dump(const std::string &dir)
                 if (C->value > ds->zmin && C->value < ds->zmax) traced.push_back(C->value);
             std::vector<double> points;
             for (const CNcurve *C = ds->curvehead; C; C = C->next)
-                for (const CNpoint &P : C->points) {
+                for (const CNpoint_data &P : C->points) {
                     points.push_back(C->ID);
                     points.push_back(P.x);
                     points.push_back(P.y);

@@ -77,7 +77,7 @@ std::string curves_text(const CNdataset *ds)
                       C->property.linelabel ? C->property.linelabel.c_str() : "-",
                       C->property.linetype);
         s += buf;
-        for (const CNpoint &P : C->points) {
+        for (const CNpoint_data &P : C->points) {
             std::snprintf(buf, sizeof buf, " %a %a %a\n", P.x, P.y, P.z);
             s += buf;
         }

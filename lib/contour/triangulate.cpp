@@ -886,7 +886,7 @@ void CNtriangulate_polygon(const CNpoint_array &points,
 
     double xmin = 1e99, xmax = -1e99, ymin = 1e99, ymax = -1e99;
     std::size_t i = 0;
-    for (const CNpoint &P : points) {
+    for (const CNpoint_data &P : points) {
         xd[i] = P.x;
         yd[i] = P.y;
         if (P.x < xmin) xmin = P.x;
@@ -929,7 +929,7 @@ void CNtriangulate_polygon(const CNpoint_array &points,
         std::fputs("Error - insufficent space for work arrays!\n", stderr);
     };
     i = 0;
-    for (const CNpoint &P : points) {
+    for (const CNpoint_data &P : points) {
         CNpoint *copy = CNinsert_tailpoint(Pointhead, Pointtail, P.x, P.y, P.z, P.ID);
         CNnode *node = copy ? CNinsert_tailnode(Nodehead, Nodetail, copy, P.z, P.ID) : nullptr;
         if (!node) {

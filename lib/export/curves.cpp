@@ -67,7 +67,7 @@ void CNexport_dataset_csv(CNoutput &out, const CNdataset *ds)
         }
         lead += ',';
         long long point = 0;
-        for (const CNpoint &P : C->points) {
+        for (const CNpoint_data &P : C->points) {
             out.write(lead);
             char *p = out.reserve(24);
             out.commit(std::to_chars(p, p + 24, ++point).ptr);
@@ -112,7 +112,7 @@ void CNexport_dataset_geojson(CNoutput &out, const CNdataset *ds, bool *first)
         // a LineString takes two positions at least, so a curve of one
         // point is a Point
         const bool single = C->points.size() == 1;
-        auto position = [&](const CNpoint *P) {
+        auto position = [&](const CNpoint_data *P) {
             out.put('[');
             CNjson_number(out, P->x);
             out.write(", ");
@@ -130,7 +130,7 @@ void CNexport_dataset_geojson(CNoutput &out, const CNdataset *ds, bool *first)
             continue;
         }
         out.write("}, \"geometry\": {\"type\": \"LineString\", \"coordinates\": [");
-        for (const CNpoint &P : C->points) {
+        for (const CNpoint_data &P : C->points) {
             if (&P != C->points.data()) out.write(", ");
             position(&P);
         }

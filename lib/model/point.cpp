@@ -65,10 +65,10 @@ void CNprint_point_list(CNpoint *pointhead, CNpoint *)
         std::printf("x= %10.5g y= %10.5g z= %10.5g\n", P->x, P->y, P->z);
 }
 
-CNpoint *CNinsert_tailpoint(CNpoint_array &points, double x, double y, double z, int ID)
+CNpoint_data *CNinsert_tailpoint(CNpoint_array &points, double x, double y, double z, int ID)
 {
     try {
-        CNpoint &P = points.emplace_back();
+        CNpoint_data &P = points.emplace_back();
         P.ID = ID;
         P.x = x;
         P.y = y;
@@ -81,10 +81,10 @@ CNpoint *CNinsert_tailpoint(CNpoint_array &points, double x, double y, double z,
     }
 }
 
-CNpoint *CNinsert_headpoint(CNpoint_array &points, double x, double y, double z, int ID)
+CNpoint_data *CNinsert_headpoint(CNpoint_array &points, double x, double y, double z, int ID)
 {
     try {
-        CNpoint P;
+        CNpoint_data P;
         P.ID = ID;
         P.x = x;
         P.y = y;
@@ -110,6 +110,6 @@ int CNcount_points(const CNpoint_array &points)
 
 void CNprint_point_list(const CNpoint_array &points)
 {
-    for (const CNpoint &P : points)
+    for (const CNpoint_data &P : points)
         std::printf("x= %10.5g y= %10.5g z= %10.5g\n", P.x, P.y, P.z);
 }

@@ -440,7 +440,7 @@ range data_range(picture &pic)
     }
     if (pp.xlog || pp.ylog) {
         for (const CNcurve *c = ds.curvehead; c; c = c->next)
-            for (const CNpoint &p : c->points)
+            for (const CNpoint_data &p : c->points)
                 include_positive(r, p.x, p.y, pp);
         for (const CNpoint *p = ds.pointhead; p; p = p->next)
             include_positive(r, p->x, p->y, pp);
@@ -998,7 +998,7 @@ void draw_markers(picture &pic, const CNpoint_array &points, int markertype, int
     // markers closer than a pixel to the one before cover it
     double lx = NAN, ly = NAN;
     long n = 0;
-    for (const CNpoint &p : points) {
+    for (const CNpoint_data &p : points) {
         double x, y;
         pic.map(p.x, p.y, p.z, x, y);
         if (std::isnan(x) || std::isnan(y)) continue;
@@ -1017,7 +1017,7 @@ void draw_curve(picture &pic, const CNcurve &c, const curve_colors &cc)
     cairo_t *cr = pic.cr;
     if (CNplot_has_line(p.linetype) || p.filltype > 0) {
         polyline l(cr);
-        for (const CNpoint &q : c.points) {
+        for (const CNpoint_data &q : c.points) {
             double x, y;
             pic.map(q.x, q.y, q.z, x, y);
             l.to(x, y);
@@ -1493,7 +1493,7 @@ void contour_label(picture &pic, const CNcurve &c, std::vector<std::pair<double,
 {
     if (!has_text(c.property.linelabel)) return;
     std::vector<std::pair<double, double>> pts;
-    for (const CNpoint &q : c.points) {
+    for (const CNpoint_data &q : c.points) {
         double x, y;
         pic.map(q.x, q.y, q.z, x, y);
         if (!std::isnan(x) && !std::isnan(y)) pts.emplace_back(x, y);

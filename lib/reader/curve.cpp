@@ -124,7 +124,7 @@ private:
                     return;
                 }
                 const std::size_t m = std::min(k, pts.size() - std::min(at, pts.size()));
-                CNpoint *p = pts.data() + at;
+                CNpoint_data *p = pts.data() + at;
                 if (axis == 1)
                     for (std::size_t i = 0; i < m; ++i) p[i].y = v[i];
                 else
@@ -138,7 +138,7 @@ private:
         }
         if (!ok || !open_curve())
             return;
-        for (const CNpoint &p : pts)
+        for (const CNpoint_data &p : pts)
             bounds.add(p.x, p.y, p.z);
         if (open_->points.empty()) {
             open_->points = std::move(pts);

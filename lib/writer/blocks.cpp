@@ -67,7 +67,7 @@ void write_npts_line(CNoutput &out, int n)
 // Returns the number of points.
 int write_binary_curve(CNoutput &out, const CNcurve *C, int twoD)
 {
-    const CNpoint *first = C->points.data();
+    const CNpoint_data *first = C->points.data();
     const std::size_t n = C->points.size();
     const int count = CNcount_points(C->points);
     write_npts_line(out, count);
@@ -123,7 +123,7 @@ void write_curve_data(CNoutput &out, CNdataset *ds, const std::string &name,
         if (binary) {
             npoints += write_binary_curve(out, C, twoD);
         } else {
-            for (const CNpoint &P : C->points) {
+            for (const CNpoint_data &P : C->points) {
                 char *p = out.reserve(4 * CN_NUMBER_ROOM + 4);
                 p = out.format_double(p, P.x);
                 *p++ = ' ';

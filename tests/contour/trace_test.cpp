@@ -176,7 +176,7 @@ TEST(TraceTest, LabelsHoldTheLevelInThreeDigits)
         CNslice_contours(ds.get(), 0);
         ASSERT_NE(ds->curvehead, nullptr);
         EXPECT_STREQ(ds->curvehead->property.linelabel.c_str(), r.label);
-        for (const CNpoint &P : ds->curvehead->points)
+        for (const CNpoint_data &P : ds->curvehead->points)
             EXPECT_EQ(P.z, r.level);
     }
 }
@@ -415,7 +415,7 @@ TEST(TraceTest, CutPointsAreTakenFromTheNearerEndToTheLastBit)
         CNslice_contours(ds.get(), 0);
         ASSERT_NE(ds->curvehead, nullptr);
         ASSERT_EQ(CNcount_points(ds->curvehead->points), 2);
-        const CNpoint *P = ds->curvehead->points.data();
+        const CNpoint_data *P = ds->curvehead->points.data();
         EXPECT_EQ(std::memcmp(&P->x, &cuts[0].x, sizeof(double)), 0);
         EXPECT_EQ(std::memcmp(&P->y, &cuts[0].y, sizeof(double)), 0);
         EXPECT_EQ(std::memcmp(&P[1].x, &cuts[1].x, sizeof(double)), 0);

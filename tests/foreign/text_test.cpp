@@ -56,7 +56,7 @@ TEST(ForeignText, ExampleFilesGiveCurvesBoundsAndPlotRange)
         ASSERT_EQ(cv.size(), c.points_per_curve.size());
         for (std::size_t i = 0; i < cv.size(); ++i) {
             EXPECT_EQ(cv[i]->ID, static_cast<int>(i));
-            std::vector<const CNpoint *> pts = points_of(cv[i]);
+            std::vector<const CNpoint_data *> pts = points_of(cv[i]);
             ASSERT_EQ(pts.size(), static_cast<std::size_t>(c.points_per_curve[i]));
             for (std::size_t j = 0; j < pts.size(); ++j) {
                 EXPECT_EQ(pts[j]->ID, static_cast<int>(j));
@@ -72,7 +72,7 @@ TEST(ForeignText, PointsKeepFileOrderAndValues)
 {
     DatasetPtr ds = read_file(Format::zentra, data_path("example.zentra"), 0);
     ASSERT_TRUE(ds);
-    std::vector<const CNpoint *> pts = points_of(ds->curvehead);
+    std::vector<const CNpoint_data *> pts = points_of(ds->curvehead);
     ASSERT_EQ(pts.size(), 2u);
     EXPECT_EQ((std::vector<double>{pts[0]->x, pts[0]->y, pts[0]->z}), (std::vector<double>{0, 0, 0}));
     EXPECT_EQ((std::vector<double>{pts[1]->x, pts[1]->y, pts[1]->z}), (std::vector<double>{1, 2, 3}));

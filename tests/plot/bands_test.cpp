@@ -120,7 +120,7 @@ TEST(PlotBands, BandEdgesAreTheTracedContours)
     }
     int traced = 0;
     for (const CNcurve *c = ds->curvehead; c; c = c->next)
-        for (const CNpoint &p : c->points) {
+        for (const CNpoint_data &p : c->points) {
             ++traced;
             EXPECT_TRUE(cuts.count({p.x, p.y})) << "traced point " << p.x << ", " << p.y;
         }

@@ -247,7 +247,7 @@ void check_png(const CNdataset &ds, const std::string &what)
             if (c->property.linetype != 1 || c->property.filltype > 0) continue;
             int segments = 0, found = 0;
             for (std::size_t i = 1; i < c->points.size(); ++i) {
-                const CNpoint *p = &c->points[i - 1];
+                const CNpoint_data *p = &c->points[i - 1];
                 double X0, Y0, X1, Y1;
                 page(f, p->x, p->y, X0, Y0);
                 page(f, p[1].x, p[1].y, X1, Y1);

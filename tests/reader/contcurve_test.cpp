@@ -367,7 +367,7 @@ TEST(ContcurveBlock, DefaultLevelsAreTracedInsideTheValues)
     std::vector<double> traced;
     for (const CNcurve *C = ds->curvehead; C; C = C->next) {
         ASSERT_FALSE(C->points.empty());
-        for (const CNpoint &P : C->points)
+        for (const CNpoint_data &P : C->points)
             EXPECT_EQ(P.z, C->points.front().z);
         traced.push_back(C->points.front().z);
     }

@@ -462,7 +462,7 @@ TEST(ContourBlock, OptionsAnnotationsAndLevels)
     // only the listed levels strictly inside the value range are traced
     std::set<double> traced;
     for (const CNcurve *C = ds->curvehead; C; C = C->next)
-        for (const CNpoint &P : C->points)
+        for (const CNpoint_data &P : C->points)
             traced.insert(P.z);
     EXPECT_EQ(traced, (std::set<double>{2.5, 3.5}));
 }
@@ -506,7 +506,7 @@ TEST(ContourBlock, LayoutsTraceTheSameLevels)
         for (const CNcontstep *s = r.datasets[0]->cstephead; s; s = s->next)
             v.push_back(s->value);
         for (const CNcurve *C = r.datasets[0]->curvehead; C; C = C->next)
-            for (const CNpoint &P : C->points)
+            for (const CNpoint_data &P : C->points)
                 traced.insert(P.z);
         return v;
     };
