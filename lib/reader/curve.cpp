@@ -115,11 +115,16 @@ private:
                 if (!keep || !ok)
                     return;
                 if (axis == 0) {
-                    for (std::size_t i = 0; i < k; ++i) {
-                        if (!CNinsert_tailpoint(pts, v[i], 0.0, 0.0, static_cast<int>(at++))) {
-                            ok = false;
-                            return;
+                    // appended here rather than through CNinsert_tailpoint, so
+                    // the loop over a chunk stays one inlined loop
+                    try {
+                        for (std::size_t i = 0; i < k; ++i) {
+                            CNpoint_data &p = pts.emplace_back();
+                            p.ID = static_cast<int>(at++);
+                            p.x = v[i];
                         }
+                    } catch (const std::exception &) {
+                        ok = false;
                     }
                     return;
                 }
