@@ -157,10 +157,10 @@ private:
     std::size_t cursor_ = CNend_index::none;
 };
 
-// Where the curves go: new curve records of the level's style... The points
-// grown at a curve's head wait in a buffer of their own (reused from curve
-// to curve) and go in front of the others once, when the curve is done, so
-// no point is ever put in front of the whole array.
+// Where the curves go: new curve records of the level's style... A curve
+// grows in two buffers reused from curve to curve, one for each end, and
+// is placed once when it is done: its array is allocated at its final size
+// (no slack from growing) and no point is ever put in front of the others.
 class RecordSink {
 public:
     RecordSink(CNcurve *&curvehead, CNcurve *&curvetail, const CNcurve_style &style)
@@ -180,30 +180,26 @@ public:
     }
     void at_tail(const CNpiece_end &pt)
     {
-        CNinsert_tailpoint(C_->points, pt.x, pt.y, pt.z, 0);
+        CNinsert_tailpoint(tail_points_, pt.x, pt.y, pt.z, 0);
     }
     void at_head(const CNpiece_end &pt)
     {
         CNinsert_tailpoint(head_points_, pt.x, pt.y, pt.z, 0);
     }
-    // room for n points more in the open curve; a curve that cannot have it
-    // grows point by point instead
-    void reserve(std::size_t n)
-    {
-        try {
-            C_->points.reserve(C_->points.size() + n);
-        } catch (const std::exception &) {
-        }
-    }
+    // The head points, last grown first, then the tail points. Without
+    // memory for the whole curve it keeps no points (an empty curve is
+    // written as nothing).
     void end()
     {
-        if (head_points_.empty()) return;
         try {
-            C_->points.insert(C_->points.begin(), head_points_.rbegin(), head_points_.rend());
+            C_->points.reserve(head_points_.size() + tail_points_.size());
+            C_->points.insert(C_->points.end(), head_points_.rbegin(), head_points_.rend());
+            C_->points.insert(C_->points.end(), tail_points_.begin(), tail_points_.end());
         } catch (const std::exception &) {
-            // no memory for the whole curve: it keeps the part traced at its tail
+            CNdelete_point_list(C_->points);
         }
         head_points_.clear();
+        tail_points_.clear();
     }
 
 private:
@@ -212,6 +208,7 @@ private:
     const CNcurve_style &style_;
     CNcurve *C_ = nullptr;
     CNpoint_array head_points_;
+    CNpoint_array tail_points_;
 };
 
 // ... or plain arrays. The points grown at a curve's head wait in their own
@@ -309,7 +306,6 @@ void CNappend_traced_curves(const CNtraced_curves &curves, CNcurve *&curvehead,
     std::size_t first = 0;
     for (const std::size_t last : curves.ends) {
         if (!sink.begin()) return;
-        sink.reserve(last - first);
         for (std::size_t i = first; i < last; ++i) sink.at_tail(curves.points[i]);
         sink.end();
         first = last;
