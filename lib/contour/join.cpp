@@ -180,17 +180,24 @@ public:
     }
     void at_tail(const CNpiece_end &pt)
     {
-        CNinsert_tailpoint(tail_points_, pt.x, pt.y, pt.z, 0);
+        if (!CNinsert_tailpoint(tail_points_, pt.x, pt.y, pt.z, 0)) failed_ = true;
     }
     void at_head(const CNpiece_end &pt)
     {
-        CNinsert_tailpoint(head_points_, pt.x, pt.y, pt.z, 0);
+        if (!CNinsert_tailpoint(head_points_, pt.x, pt.y, pt.z, 0)) failed_ = true;
     }
     // The head points, last grown first, then the tail points. Without
-    // memory for the whole curve it keeps no points (an empty curve is
-    // written as nothing).
+    // memory for the whole curve, in the buffers or in its own array, it
+    // keeps no points (an empty curve is written as nothing) rather than
+    // a curve with a point missing.
     void end()
     {
+        if (failed_) {
+            failed_ = false;
+            head_points_.clear();
+            tail_points_.clear();
+            return;
+        }
         try {
             C_->points.reserve(head_points_.size() + tail_points_.size());
             C_->points.insert(C_->points.end(), head_points_.rbegin(), head_points_.rend());
@@ -209,6 +216,7 @@ private:
     CNcurve *C_ = nullptr;
     CNpoint_array head_points_;
     CNpoint_array tail_points_;
+    bool failed_ = false;   // a point of the current curve was not kept
 };
 
 // ... or plain arrays. The points grown at a curve's head wait in their own
