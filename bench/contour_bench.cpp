@@ -105,7 +105,7 @@ std::size_t count_points(const CNdataset *ds)
 {
     std::size_t total = 0;
     for (const CNcurve *C = ds->curvehead; C; C = C->next)
-        total += static_cast<std::size_t>(CNcount_points(C->pointhead, C->pointtail));
+        total += static_cast<std::size_t>(CNcount_points(C->points));
     return total;
 }
 
@@ -179,10 +179,10 @@ int dump(const std::string &dir)
                 if (C->value > ds->zmin && C->value < ds->zmax) traced.push_back(C->value);
             std::vector<double> points;
             for (const CNcurve *C = ds->curvehead; C; C = C->next)
-                for (const CNpoint *P = C->pointhead; P; P = P->next) {
+                for (const CNpoint_data &P : C->points) {
                     points.push_back(C->ID);
-                    points.push_back(P->x);
-                    points.push_back(P->y);
+                    points.push_back(P.x);
+                    points.push_back(P.y);
                 }
             const std::string name = base + "." + level_names[levels];
             if (!write_file(name + ".levels", traced.data(), sizeof(double) * traced.size()) ||

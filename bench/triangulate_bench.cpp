@@ -40,14 +40,13 @@ std::vector<double> scattered(int n)
 }
 
 struct Input {
-    CNpoint *head = nullptr, *tail = nullptr;
+    CNpoint_array points;
     explicit Input(int n)
     {
         std::vector<double> xy = scattered(n);
         for (int i = 0; i < n; ++i)
-            CNinsert_tailpoint(head, tail, xy[2 * i], xy[2 * i + 1], xy[2 * i] * 0.01, i);
+            CNinsert_tailpoint(points, xy[2 * i], xy[2 * i + 1], xy[2 * i] * 0.01, i);
     }
-    ~Input() { CNdelete_point_list(head, tail); }
 };
 
 struct Output {
@@ -93,7 +92,7 @@ void BM_TriangulatePolygon(benchmark::State &state)
     {
         QuietStdout quiet;
         for (auto _ : state) {
-            CNtriangulate_polygon(in.head, in.tail, out.phead, out.ptail, out.nhead, out.ntail,
+            CNtriangulate_polygon(in.points, out.phead, out.ptail, out.nhead, out.ntail,
                                   out.thead, out.ttail, &out.id);
             state.PauseTiming();
             triangles = out.id;
@@ -133,9 +132,9 @@ int time_file(const char *path, int runs)
     while ((got = std::fread(chunk, sizeof(double), 4096, fp)) > 0) xy.insert(xy.end(), chunk, chunk + got);
     std::fclose(fp);
     const std::size_t n = xy.size() / 2;
-    CNpoint *head = nullptr, *tail = nullptr;
+    CNpoint_array points;
     for (std::size_t i = 0; i < n; ++i)
-        CNinsert_tailpoint(head, tail, xy[2 * i], xy[2 * i + 1], xy[2 * i] * 0.01, static_cast<int>(i));
+        CNinsert_tailpoint(points, xy[2 * i], xy[2 * i + 1], xy[2 * i] * 0.01, static_cast<int>(i));
     int status = 0;
     for (int r = 0; r < runs; ++r) {
         Output out;
@@ -143,14 +142,13 @@ int time_file(const char *path, int runs)
         {
             QuietStdout quiet;
             auto start = std::chrono::steady_clock::now();
-            CNtriangulate_polygon(head, tail, out.phead, out.ptail, out.nhead, out.ntail,
+            CNtriangulate_polygon(points, out.phead, out.ptail, out.nhead, out.ntail,
                                   out.thead, out.ttail, &out.id);
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         std::printf("%.6f %d\n", seconds, out.id);
         if (out.id == 0) status = 1;
     }
-    CNdelete_point_list(head, tail);
     return status;
 }
 
@@ -168,7 +166,7 @@ int main(int argc, char **argv)
         Output out;
         if (std::strcmp(argv[1], "--once") == 0) {
             QuietStdout quiet;
-            CNtriangulate_polygon(in.head, in.tail, out.phead, out.ptail, out.nhead, out.ntail,
+            CNtriangulate_polygon(in.points, out.phead, out.ptail, out.nhead, out.ntail,
                                   out.thead, out.ttail, &out.id);
         }
         std::printf("%d triangles\n", out.id);

@@ -23,7 +23,7 @@ CNdataset *make_curves(short type)
         for (int i = 0; i < 1000; ++i) {
             s = s * 6364136223846793005ULL + 1442695040888963407ULL;
             double y = static_cast<double>((s >> 11) % 2000000) * 1e-6 - 1.0;
-            CNinsert_tailpoint(C->pointhead, C->pointtail, c * 100.0 + i * 0.01, y,
+            CNinsert_tailpoint(C->points, c * 100.0 + i * 0.01, y,
                                type == CN_CURVE3D ? y * 1e3 : 0.0, i);
         }
     }

@@ -77,8 +77,8 @@ std::string curves_text(const CNdataset *ds)
                       C->property.linelabel ? C->property.linelabel.c_str() : "-",
                       C->property.linetype);
         s += buf;
-        for (const CNpoint *P = C->pointhead; P; P = P->next) {
-            std::snprintf(buf, sizeof buf, " %a %a %a\n", P->x, P->y, P->z);
+        for (const CNpoint_data &P : C->points) {
+            std::snprintf(buf, sizeof buf, " %a %a %a\n", P.x, P.y, P.z);
             s += buf;
         }
     }

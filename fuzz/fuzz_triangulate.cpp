@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t *p = data + 1;
     const std::uint8_t *end = data + size;
 
-    CNpoint *inhead = nullptr, *intail = nullptr;
+    CNpoint_array in;
     std::vector<double> xs, ys, zs;
     const std::size_t width = mode == 0 ? 1 : mode == 1 ? 2 : 8;
     while (static_cast<std::size_t>(end - p) >= 3 * width && xs.size() < max_points) {
@@ -168,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         xs.push_back(v[0]);
         ys.push_back(v[1]);
         zs.push_back(v[2]);
-        CNinsert_tailpoint(inhead, intail, v[0], v[1], v[2], static_cast<int>(xs.size()) * 3);
+        CNinsert_tailpoint(in, v[0], v[1], v[2], static_cast<int>(xs.size()) * 3);
     }
     const std::size_t n = xs.size();
 
@@ -180,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         CNinsert_tria(out.trhead, out.trtail, N, N, N, 0, -1);
     }
     int triaID = start;
-    CNtriangulate_polygon(inhead, intail, out.pthead, out.pttail, out.ndhead, out.ndtail,
+    CNtriangulate_polygon(in, out.pthead, out.pttail, out.ndhead, out.ndtail,
                           out.trhead, out.trtail, &triaID);
 
     // What this call appended: everything after the preset records.
@@ -267,7 +267,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (mode == 0 && ntria != 2 * static_cast<int>(n) - hull.outline - 2)
             fuzzcheck::fail("not 2n - b - 2 triangles");
     }
-    CNdelete_point_list(inhead, intail);
 
     if (n >= 4) {
         // by default, choosing the inner point of the star-shape test afresh

@@ -2,6 +2,7 @@
 #include "contour/join.h"
 
 #include <cstdint>
+#include <exception>
 
 #include "contour/cellcut.h"
 #include "model/curve.h"
@@ -156,7 +157,10 @@ private:
     std::size_t cursor_ = CNend_index::none;
 };
 
-// Where the curves go: new curve records of the level's style...
+// Where the curves go: new curve records of the level's style... A curve
+// grows in two buffers reused from curve to curve, one for each end, and
+// is placed once when it is done: its array is allocated at its final size
+// (no slack from growing) and no point is ever put in front of the others.
 class RecordSink {
 public:
     RecordSink(CNcurve *&curvehead, CNcurve *&curvetail, const CNcurve_style &style)
@@ -176,19 +180,43 @@ public:
     }
     void at_tail(const CNpiece_end &pt)
     {
-        CNinsert_tailpoint(C_->pointhead, C_->pointtail, pt.x, pt.y, pt.z, 0);
+        if (!CNinsert_tailpoint(tail_points_, pt.x, pt.y, pt.z, 0)) failed_ = true;
     }
     void at_head(const CNpiece_end &pt)
     {
-        CNinsert_headpoint(C_->pointhead, C_->pointtail, pt.x, pt.y, pt.z, 0);
+        if (!CNinsert_tailpoint(head_points_, pt.x, pt.y, pt.z, 0)) failed_ = true;
     }
-    void end() {}
+    // The head points, last grown first, then the tail points. Without
+    // memory for the whole curve, in the buffers or in its own array, it
+    // keeps no points (an empty curve is written as nothing) rather than
+    // a curve with a point missing.
+    void end()
+    {
+        if (failed_) {
+            failed_ = false;
+            head_points_.clear();
+            tail_points_.clear();
+            return;
+        }
+        try {
+            C_->points.reserve(head_points_.size() + tail_points_.size());
+            C_->points.insert(C_->points.end(), head_points_.rbegin(), head_points_.rend());
+            C_->points.insert(C_->points.end(), tail_points_.begin(), tail_points_.end());
+        } catch (const std::exception &) {
+            CNdelete_point_list(C_->points);
+        }
+        head_points_.clear();
+        tail_points_.clear();
+    }
 
 private:
     CNcurve *&head_;
     CNcurve *&tail_;
     const CNcurve_style &style_;
     CNcurve *C_ = nullptr;
+    CNpoint_array head_points_;
+    CNpoint_array tail_points_;
+    bool failed_ = false;   // a point of the current curve was not kept
 };
 
 // ... or plain arrays. The points grown at a curve's head wait in their own
@@ -287,6 +315,7 @@ void CNappend_traced_curves(const CNtraced_curves &curves, CNcurve *&curvehead,
     for (const std::size_t last : curves.ends) {
         if (!sink.begin()) return;
         for (std::size_t i = first; i < last; ++i) sink.at_tail(curves.points[i]);
+        sink.end();
         first = last;
     }
 }

@@ -855,15 +855,13 @@ int idxchg(const double *x, const double *y, int i1, int i2, int i3, int i4)
     return d > EPSLN ? 1 : 0;
 }
 
-void CNtriangulate_polygon(CNpoint *pointhead, CNpoint *pointtail,
+void CNtriangulate_polygon(const CNpoint_array &points,
                            CNpoint *&Pointhead, CNpoint *&Pointtail,
                            CNnode *&Nodehead, CNnode *&Nodetail,
                            CNtria *&Triahead, CNtria *&Triatail,
                            int *triaID)
 {
-    auto after = [pointtail](const CNpoint *P) { return P == pointtail ? nullptr : P->next; };
-    std::size_t count = 0;
-    for (const CNpoint *P = pointhead; P; P = after(P)) ++count;
+    const std::size_t count = points.size();
     if (count <= 3) {
         std::fputs("Error - triangulation requires 4 or more points!\n", stderr);
         return;
@@ -888,13 +886,14 @@ void CNtriangulate_polygon(CNpoint *pointhead, CNpoint *pointtail,
 
     double xmin = 1e99, xmax = -1e99, ymin = 1e99, ymax = -1e99;
     std::size_t i = 0;
-    for (const CNpoint *P = pointhead; P; P = after(P), ++i) {
-        xd[i] = P->x;
-        yd[i] = P->y;
-        if (P->x < xmin) xmin = P->x;
-        if (P->x > xmax) xmax = P->x;
-        if (P->y < ymin) ymin = P->y;
-        if (P->y > ymax) ymax = P->y;
+    for (const CNpoint_data &P : points) {
+        xd[i] = P.x;
+        yd[i] = P.y;
+        if (P.x < xmin) xmin = P.x;
+        if (P.x > xmax) xmax = P.x;
+        if (P.y < ymin) ymin = P.y;
+        if (P.y > ymax) ymax = P.y;
+        ++i;
     }
     if (xmin == xmax || ymin == ymax) {
         std::fputs("***Error! All collinear points!\n", stderr);
@@ -930,14 +929,14 @@ void CNtriangulate_polygon(CNpoint *pointhead, CNpoint *pointtail,
         std::fputs("Error - insufficent space for work arrays!\n", stderr);
     };
     i = 0;
-    for (const CNpoint *P = pointhead; P; P = after(P), ++i) {
-        CNpoint *copy = CNinsert_tailpoint(Pointhead, Pointtail, P->x, P->y, P->z, P->ID);
-        CNnode *node = copy ? CNinsert_tailnode(Nodehead, Nodetail, copy, P->z, P->ID) : nullptr;
+    for (const CNpoint_data &P : points) {
+        CNpoint *copy = CNinsert_tailpoint(Pointhead, Pointtail, P.x, P.y, P.z, P.ID);
+        CNnode *node = copy ? CNinsert_tailnode(Nodehead, Nodetail, copy, P.z, P.ID) : nullptr;
         if (!node) {
             take_back();
             return;
         }
-        nodes[i] = node;
+        nodes[i++] = node;
     }
     for (int k = 0; k < nt; ++k) {
         const int a = ipt[3 * static_cast<std::size_t>(k)];

@@ -4,15 +4,17 @@
 
 #include <vector>
 
+#include "model/point.h"
+
 struct CNpoint;
 struct CNnode;
 struct CNtria;
 
-// Triangulates the points of the input list in the plane and appends a copy
+// Triangulates the points of the input array in the plane and appends a copy
 // of every point, a node on each copy (value z) and the triangles over those
 // nodes (region 0, IDs from *triaID, corners counter-clockwise). On failure
 // a message goes to the standard error stream and nothing is appended.
-void CNtriangulate_polygon(CNpoint *pointhead, CNpoint *pointtail,
+void CNtriangulate_polygon(const CNpoint_array &points,
                            CNpoint *&Pointhead, CNpoint *&Pointtail,
                            CNnode *&Nodehead, CNnode *&Nodetail,
                            CNtria *&Triahead, CNtria *&Triatail,

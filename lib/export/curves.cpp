@@ -67,16 +67,16 @@ void CNexport_dataset_csv(CNoutput &out, const CNdataset *ds)
         }
         lead += ',';
         long long point = 0;
-        for (const CNpoint *P = C->pointhead; P; P = P->next) {
+        for (const CNpoint_data &P : C->points) {
             out.write(lead);
             char *p = out.reserve(24);
             out.commit(std::to_chars(p, p + 24, ++point).ptr);
             out.put(',');
-            put_number(out, P->x);
+            put_number(out, P.x);
             out.put(',');
-            put_number(out, P->y);
+            put_number(out, P.y);
             out.put(',');
-            put_number(out, P->z);
+            put_number(out, P.z);
             out.put('\n');
         }
     }
@@ -95,7 +95,7 @@ void CNexport_dataset_geojson(CNoutput &out, const CNdataset *ds, bool *first)
     long long curve = 0;
     for (const CNcurve *C = ds->curvehead; C; C = C->next) {
         ++curve;
-        if (!C->pointhead) continue;
+        if (C->points.empty()) continue;
         out.write(*first ? "\n" : ",\n");
         *first = false;
         out.write("{\"type\": \"Feature\", \"properties\": {\"dataset\": ");
@@ -111,8 +111,8 @@ void CNexport_dataset_geojson(CNoutput &out, const CNdataset *ds, bool *first)
         else out.write("null");
         // a LineString takes two positions at least, so a curve of one
         // point is a Point
-        const bool single = C->pointhead->next == nullptr;
-        auto position = [&](const CNpoint *P) {
+        const bool single = C->points.size() == 1;
+        auto position = [&](const CNpoint_data *P) {
             out.put('[');
             CNjson_number(out, P->x);
             out.write(", ");
@@ -125,14 +125,14 @@ void CNexport_dataset_geojson(CNoutput &out, const CNdataset *ds, bool *first)
         };
         if (single) {
             out.write("}, \"geometry\": {\"type\": \"Point\", \"coordinates\": ");
-            position(C->pointhead);
+            position(C->points.data());
             out.write("}}");
             continue;
         }
         out.write("}, \"geometry\": {\"type\": \"LineString\", \"coordinates\": [");
-        for (const CNpoint *P = C->pointhead; P; P = P->next) {
-            if (P != C->pointhead) out.write(", ");
-            position(P);
+        for (const CNpoint_data &P : C->points) {
+            if (&P != C->points.data()) out.write(", ");
+            position(&P);
         }
         out.write("]}}");
     }

@@ -91,7 +91,8 @@ CNdataset_summary CNsummarize_dataset(CNdataset *ds)
     // the counts are those of the mesh, built here if it waits
     CNensure_mesh(ds);
     s.curves = count(ds->curvehead);
-    for (const CNcurve *C = ds->curvehead; C; C = C->next) s.points += count(C->pointhead);
+    for (const CNcurve *C = ds->curvehead; C; C = C->next)
+        s.points += static_cast<long long>(C->points.size());
     if (!ds->curvehead) s.points = count(ds->pointhead);
     s.triangles = count(ds->triahead);
     s.rectangles = count(ds->recthead);

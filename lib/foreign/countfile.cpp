@@ -376,7 +376,7 @@ CNdataset *CNread_as_countfile(CNstream *fp, int *lineno, const char *filename,
                 }
             }
             bounds.add(p[0], p[1], p[2]);
-            if (!CNinsert_tailpoint(curve->pointhead, curve->pointtail, p[0], p[1], p[2], j))
+            if (!CNinsert_tailpoint(curve->points, p[0], p[1], p[2], j))
                 return nullptr;
         }
     }
@@ -455,7 +455,7 @@ CNdataset *CNread_bn_countfile(CNstream *fp, const char *filename, int ID,
                 const double *p = chunk.get() + k * ndim;
                 double z = is3d ? p[2] : 0.0;
                 bounds.add(p[0], p[1], z);
-                if (!CNinsert_tailpoint(curve->pointhead, curve->pointtail, p[0], p[1], z, j))
+                if (!CNinsert_tailpoint(curve->points, p[0], p[1], z, j))
                     return nullptr;
             }
         }

@@ -6,10 +6,7 @@
 #include <cstdio>
 #include <new>
 
-CNcurve::~CNcurve()
-{
-    CNdelete_point_list(pointhead, pointtail);
-}
+CNcurve::~CNcurve() = default;
 
 CNcurve *CNmake_curve(int ID)
 {
@@ -51,10 +48,10 @@ void CNprint_curve(CNcurve *C, int verbose)
 {
     if (!C) return;
     std::printf("Curve %d:\n", C->ID);
-    std::printf("No of points = %d\n", CNcount_points(C->pointhead, C->pointtail));
+    std::printf("No of points = %d\n", CNcount_points(C->points));
     if (verbose) {
         CNprint_curve_property(&C->property);
-        CNprint_point_list(C->pointhead, C->pointtail);
+        CNprint_point_list(C->points);
     }
 }
 

@@ -2,17 +2,15 @@
 // of a dataset's global curve defaults over its curves.
 #pragma once
 
+#include "model/point.h"
 #include "options/curve_property.h"
 
-struct CNpoint;
-
-// A curve owns its point list and its property's label.
+// A curve owns its points (one array) and its property's label.
 struct CNcurve {
     int ID = 0;
     short flag = 0;
     CNcurve_property property;
-    CNpoint *pointhead = nullptr;
-    CNpoint *pointtail = nullptr;
+    CNpoint_array points;
     CNcurve *next = nullptr;
     CNcurve *prev = nullptr;
 

@@ -3,7 +3,10 @@
 #include "model/list.h"
 #include "model/pool.h"
 
+#include <climits>
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 
 using PointPool = CNpool<CNpoint>;
 
@@ -60,4 +63,53 @@ void CNprint_point_list(CNpoint *pointhead, CNpoint *)
 {
     for (CNpoint *P = pointhead; P; P = P->next)
         std::printf("x= %10.5g y= %10.5g z= %10.5g\n", P->x, P->y, P->z);
+}
+
+CNpoint_data *CNinsert_tailpoint(CNpoint_array &points, double x, double y, double z, int ID)
+{
+    try {
+        CNpoint_data &P = points.emplace_back();
+        P.ID = ID;
+        P.x = x;
+        P.y = y;
+        P.z = z;
+        return &P;
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    } catch (const std::length_error &) {
+        return nullptr;
+    }
+}
+
+CNpoint_data *CNinsert_headpoint(CNpoint_array &points, double x, double y, double z, int ID)
+{
+    try {
+        CNpoint_data P;
+        P.ID = ID;
+        P.x = x;
+        P.y = y;
+        P.z = z;
+        return &*points.insert(points.begin(), P);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    } catch (const std::length_error &) {
+        return nullptr;
+    }
+}
+
+void CNdelete_point_list(CNpoint_array &points)
+{
+    CNpoint_array().swap(points);
+}
+
+int CNcount_points(const CNpoint_array &points)
+{
+    return points.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX
+                                                              : static_cast<int>(points.size());
+}
+
+void CNprint_point_list(const CNpoint_array &points)
+{
+    for (const CNpoint_data &P : points)
+        std::printf("x= %10.5g y= %10.5g z= %10.5g\n", P.x, P.y, P.z);
 }

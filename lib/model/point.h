@@ -1,13 +1,22 @@
 // Points: the x, y, z records from which curves and meshes are built.
 #pragma once
 
-// One point. Kept at 48 bytes: large curve files hold millions of them.
-struct CNpoint {
+#include <vector>
+
+// The fields of one point, 32 bytes: a curve holds its points as one array
+// of these (CNpoint_array), with no links, since large curve files hold
+// millions of them.
+struct CNpoint_data {
     int ID = 0;
     short flag = 0;
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
+};
+
+// A point of a dataset's mesh list, which mesh nodes refer to: the fields
+// and the links of the list.
+struct CNpoint : CNpoint_data {
     CNpoint *next = nullptr;
     CNpoint *prev = nullptr;
 };
@@ -30,3 +39,20 @@ void CNdelete_point_list(CNpoint *&pointhead, CNpoint *&pointtail);
 int CNcount_points(CNpoint *pointhead, CNpoint *pointtail);
 // One "x= y= z=" line per point on the standard output stream.
 void CNprint_point_list(CNpoint *pointhead, CNpoint *pointtail);
+
+// The points of one curve, in drawing order. One array rather than a list:
+// millions of curve points then cost no allocation and no link each.
+using CNpoint_array = std::vector<CNpoint_data>;
+
+// Appends a point; the new element (valid until the array grows again), or
+// null when memory is exhausted (array unchanged).
+CNpoint_data *CNinsert_tailpoint(CNpoint_array &points, double x, double y, double z, int ID);
+// Puts a point in front of the others (moves every point: build a curve
+// from both ends in a buffer instead); the new element, or null.
+CNpoint_data *CNinsert_headpoint(CNpoint_array &points, double x, double y, double z, int ID);
+// Removes every point and returns the array's memory.
+void CNdelete_point_list(CNpoint_array &points);
+// Points of the array, saturating at INT_MAX.
+int CNcount_points(const CNpoint_array &points);
+// One "x= y= z=" line per point on the standard output stream.
+void CNprint_point_list(const CNpoint_array &points);

@@ -440,8 +440,8 @@ range data_range(picture &pic)
     }
     if (pp.xlog || pp.ylog) {
         for (const CNcurve *c = ds.curvehead; c; c = c->next)
-            for (const CNpoint *p = c->pointhead; p; p = p->next)
-                include_positive(r, p->x, p->y, pp);
+            for (const CNpoint_data &p : c->points)
+                include_positive(r, p.x, p.y, pp);
         for (const CNpoint *p = ds.pointhead; p; p = p->next)
             include_positive(r, p->x, p->y, pp);
         if (ds.grid) {
@@ -988,7 +988,7 @@ bool cycles_colors(const CNdataset &ds)
     return ds.datatype == CN_CURVE2D || ds.datatype == CN_CURVE3D;
 }
 
-void draw_markers(picture &pic, const CNpoint *head, int markertype, int markersize,
+void draw_markers(picture &pic, const CNpoint_array &points, int markertype, int markersize,
                   const CNplot_rgb &color)
 {
     const int shape = CNplot_marker_shape(markertype);
@@ -998,9 +998,9 @@ void draw_markers(picture &pic, const CNpoint *head, int markertype, int markers
     // markers closer than a pixel to the one before cover it
     double lx = NAN, ly = NAN;
     long n = 0;
-    for (const CNpoint *p = head; p; p = p->next) {
+    for (const CNpoint_data &p : points) {
         double x, y;
-        pic.map(p->x, p->y, p->z, x, y);
+        pic.map(p.x, p.y, p.z, x, y);
         if (std::isnan(x) || std::isnan(y)) continue;
         if (std::fabs(x - lx) < 0.5 && std::fabs(y - ly) < 0.5) continue;
         lx = x;
@@ -1017,9 +1017,9 @@ void draw_curve(picture &pic, const CNcurve &c, const curve_colors &cc)
     cairo_t *cr = pic.cr;
     if (CNplot_has_line(p.linetype) || p.filltype > 0) {
         polyline l(cr);
-        for (const CNpoint *q = c.pointhead; q; q = q->next) {
+        for (const CNpoint_data &q : c.points) {
             double x, y;
-            pic.map(q->x, q->y, q->z, x, y);
+            pic.map(q.x, q.y, q.z, x, y);
             l.to(x, y);
         }
         if (p.filltype > 0) {
@@ -1038,7 +1038,7 @@ void draw_curve(picture &pic, const CNcurve &c, const curve_colors &cc)
             cairo_stroke(cr);
         }
     }
-    draw_markers(pic, c.pointhead, p.markertype, p.markersize, cc.marker);
+    draw_markers(pic, c.points, p.markertype, p.markersize, cc.marker);
 }
 
 void draw_curves(picture &pic, const CNcurve *head)
@@ -1493,9 +1493,9 @@ void contour_label(picture &pic, const CNcurve &c, std::vector<std::pair<double,
 {
     if (!has_text(c.property.linelabel)) return;
     std::vector<std::pair<double, double>> pts;
-    for (const CNpoint *q = c.pointhead; q; q = q->next) {
+    for (const CNpoint_data &q : c.points) {
         double x, y;
-        pic.map(q->x, q->y, q->z, x, y);
+        pic.map(q.x, q.y, q.z, x, y);
         if (!std::isnan(x) && !std::isnan(y)) pts.emplace_back(x, y);
     }
     std::vector<double> at(pts.size(), 0.0);
@@ -1534,7 +1534,7 @@ long count_points(const CNcurve *head)
 {
     long n = 0;
     for (const CNcurve *c = head; c; c = c->next)
-        for (const CNpoint *p = c->pointhead; p; p = p->next) ++n;
+        n += static_cast<long>(c->points.size());
     return n;
 }
 

@@ -414,7 +414,7 @@ void make_curves(const CNcolumn *X, const CNcolumn *Y, Curves &cv)
             double y = ry ? ry->value : 0.0;
             if (ry)
                 ry = ry->next;
-            if (!CNinsert_tailpoint(C->pointhead, C->pointtail, x, y, 0.0, pointID))
+            if (!CNinsert_tailpoint(C->points, x, y, 0.0, pointID))
                 return;
             ++pointID;
             cv.bounds.add(x, y, 0.0);

@@ -45,16 +45,16 @@ struct PolygonMesh {
     // A three-cornered polygon is its own triangle, on copies of its corners
     // in the order given. A record that cannot be made takes back what this
     // polygon appended, so no triangle is left on a missing node.
-    void add_triangle(const CNpoint *a, const CNpoint *b, const CNpoint *c)
+    void add_triangle(const CNpoint_data *a, const CNpoint_data *b, const CNpoint_data *c)
     {
         CNpoint *const oldpoint = pointtail;
         CNnode *const oldnode = nodetail;
         const int oldnodeID = nodeID;
         CNnode *nodes[3] = {};
-        const CNpoint *corners[3] = {a, b, c};
+        const CNpoint_data *corners[3] = {a, b, c};
         bool ok = true;
         for (int k = 0; k < 3 && ok; ++k) {
-            const CNpoint *P = corners[k];
+            const CNpoint_data *P = corners[k];
             CNpoint *copy = CNinsert_tailpoint(pointhead, pointtail, P->x, P->y, P->z, P->ID);
             nodes[k] = copy ? CNinsert_tailnode(nodehead, nodetail, copy, P->z, nodeID) : nullptr;
             ok = nodes[k] != nullptr;
@@ -81,16 +81,18 @@ struct PolygonMesh {
         // only whether there are fewer than, exactly or more than three
         // corners matters, so at most four are counted
         int n = 0;
-        const CNpoint *corner[3] = {};
-        for (const CNpoint *P = C->pointhead; P && n < 4; P = P->next) {
+        const CNpoint_data *corner[3] = {};
+        for (const CNpoint_data &P : C->points) {
+            if (n == 4)
+                break;
             if (n < 3)
-                corner[n] = P;
+                corner[n] = &P;
             ++n;
         }
         if (n == 3)
             add_triangle(corner[0], corner[1], corner[2]);
         else if (n > 3)
-            CNtriangulate_polygon(C->pointhead, C->pointtail, pointhead, pointtail, nodehead,
+            CNtriangulate_polygon(C->points, pointhead, pointtail, nodehead,
                                   nodetail, triahead, triatail, &triaID);
         else
             std::printf("Warning! Cannot contour %d-sided polygon\n", n);

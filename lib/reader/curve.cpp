@@ -1,9 +1,12 @@
 #include "reader/curve.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <utility>
 
 #include "input/numbers.h"
 #include "input/stream.h"
@@ -66,7 +69,7 @@ public:
         if (!open_curve())
             return;
         bounds.add(xyz[0], xyz[1], xyz[2]);
-        CNinsert_tailpoint(open_->pointhead, open_->pointtail, xyz[0], xyz[1], xyz[2],
+        CNinsert_tailpoint(open_->points, xyz[0], xyz[1], xyz[2],
                            n > nd_ ? id : pointID_++);
     }
 
@@ -83,52 +86,74 @@ private:
         return true;
     }
 
-    // The x, y (and z) arrays of n values each. The values go straight into
-    // points on a list of their own, so no array of the announced size is
-    // ever allocated; the points join the curve only when every array was
-    // complete.
+    // The x, y (and z) arrays of n values each. The x values go straight
+    // into an array of points of its own, y and z are filled in place, and
+    // the points join the curve only when every array was complete. The
+    // array is reserved once for what the input can still hold (n points
+    // and no more when all of them are there), or grows geometrically where
+    // that is not known, so a count in the file never costs more memory
+    // than the data that arrives.
     void read_binary(CNstream *fp, long long n) override
     {
-        CNpoint *ph = nullptr;
-        CNpoint *pt = nullptr;
+        CNpoint_array pts;
         bool ok = true;
         bool keep = n <= CN_QOX_MAX_ARRAY;
+        if (keep && n > 0) {
+            const long long left = CNqox_known_bytes_left(fp);
+            if (left >= 0) {
+                const long long fit = left / (8LL * nd_);
+                try {
+                    pts.reserve(static_cast<std::size_t>(std::min(n, fit)));
+                } catch (const std::exception &) {
+                    // appending below grows the array step by step instead
+                }
+            }
+        }
         for (int axis = 0; axis < nd_; ++axis) {
-            CNpoint *cur = ph;
-            int id = 0;
+            std::size_t at = 0;
             long long got = CNqox_stream_binary_doubles(fp, n, [&](const double *v, std::size_t k) {
                 if (!keep || !ok)
                     return;
-                for (std::size_t i = 0; i < k; ++i) {
-                    if (axis == 0) {
-                        if (!CNinsert_tailpoint(ph, pt, v[i], 0.0, 0.0, id++)) {
-                            ok = false;
-                            return;
+                if (axis == 0) {
+                    // appended here rather than through CNinsert_tailpoint, so
+                    // the loop over a chunk stays one inlined loop
+                    try {
+                        for (std::size_t i = 0; i < k; ++i) {
+                            CNpoint_data &p = pts.emplace_back();
+                            p.ID = static_cast<int>(at++);
+                            p.x = v[i];
                         }
-                    } else if (cur) {
-                        (axis == 1 ? cur->y : cur->z) = v[i];
-                        cur = cur->next;
+                    } catch (const std::exception &) {
+                        ok = false;
                     }
+                    return;
                 }
+                const std::size_t m = std::min(k, pts.size() - std::min(at, pts.size()));
+                CNpoint_data *p = pts.data() + at;
+                if (axis == 1)
+                    for (std::size_t i = 0; i < m; ++i) p[i].y = v[i];
+                else
+                    for (std::size_t i = 0; i < m; ++i) p[i].z = v[i];
+                at += m;
             });
             if (got < n || !keep) {
                 std::fprintf(stderr, "   ***Binary read error of data array!\n");
                 ok = false;
             }
         }
-        if (!ok || !open_curve()) {
-            CNdelete_point_list(ph, pt);
+        if (!ok || !open_curve())
+            return;
+        for (const CNpoint_data &p : pts)
+            bounds.add(p.x, p.y, p.z);
+        if (open_->points.empty()) {
+            open_->points = std::move(pts);
             return;
         }
-        for (CNpoint *p = ph; p; p = p->next)
-            bounds.add(p->x, p->y, p->z);
-        if (open_->pointtail) {
-            open_->pointtail->next = ph;
-            ph->prev = open_->pointtail;
-        } else {
-            open_->pointhead = ph;
+        try {
+            open_->points.insert(open_->points.end(), pts.begin(), pts.end());
+        } catch (const std::exception &) {
+            std::fprintf(stderr, "   ***Binary read error of data array!\n");
         }
-        open_->pointtail = pt;
     }
 
     const int nd_;
@@ -191,7 +216,7 @@ int read_curve_data(CNstream *fp, int *lineno, std::string &header, int threeD, 
         std::printf("   Read %d curve(s)\n", CNcount_curves(curvehead, curvetail));
         for (CNcurve *C = curvehead; C; C = C->next)
             std::printf("      Curve #%2d : %4d points\n", C->ID,
-                        CNcount_points(C->pointhead, C->pointtail));
+                        CNcount_points(C->points));
     }
     if (gp.flag)
         CNreset_curves(curvehead, curvetail, &gp, 0);

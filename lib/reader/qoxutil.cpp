@@ -21,21 +21,6 @@ namespace {
 // with room for this many values and doubles as the data arrives.
 constexpr long long first_room = 1 << 16;
 
-// The bytes the stream can still deliver when that is known: those
-// buffered plus those of a plain file past its read position. -1 for pipes
-// and memory streams.
-long long known_bytes_left(const CNstream *fp)
-{
-    const int fd = fp->fd_for_status();
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return -1;
-    const off_t at = lseek(fd, 0, SEEK_CUR);
-    if (at < 0)
-        return -1;
-    const long long file_left = st.st_size > at ? static_cast<long long>(st.st_size - at) : 0;
-    return file_left + static_cast<long long>(fp->avail());
-}
 
 long long truncate_count(double v)
 {
@@ -51,6 +36,22 @@ long long truncate_count(double v)
 }
 
 } // namespace
+
+// The bytes the stream can still deliver when that is known: those
+// buffered plus those of a plain file past its read position. -1 for pipes
+// and memory streams.
+long long CNqox_known_bytes_left(const CNstream *fp)
+{
+    const int fd = fp->fd_for_status();
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    if (at < 0)
+        return -1;
+    const long long file_left = st.st_size > at ? static_cast<long long>(st.st_size - at) : 0;
+    return file_left + static_cast<long long>(fp->avail());
+}
 
 bool CNqox_take_binary_option(const char *type, const char *keyword, const char *value,
                               CNoptval *npts, int *binary, int verbose)
@@ -113,7 +114,7 @@ double *CNqox_read_binary_dbl_array(CNstream *fp, long long n)
     // them are there), or, where that is not known, starts small and grows
     // geometrically; either way a count in the file never costs more memory
     // than the data that arrives.
-    const long long left = known_bytes_left(fp);
+    const long long left = CNqox_known_bytes_left(fp);
     long long room = left >= 0 ? std::min(n, std::max(left / 8, 1LL)) : std::min(n, first_room);
     double *array = CNcreate_1D_double_array(static_cast<int>(room));
     long long done = 0;

@@ -32,6 +32,11 @@ int CNqox_check_points(const CNoptval *opt, long long *count, const char *keywor
 bool CNqox_take_binary_option(const char *type, const char *keyword, const char *value,
                               CNoptval *npts, int *binary, int verbose);
 
+// The bytes the stream can still deliver when that is known: those
+// buffered plus those of a plain file past its read position. -1 for pipes
+// and memory streams.
+long long CNqox_known_bytes_left(const CNstream *fp);
+
 // Reads n little-endian doubles from the stream. Returns a new array of n
 // values (CNcreate_1D_double_array) or null with a message on the standard
 // error stream: null stream, n <= 0, or fewer than n values in the input.

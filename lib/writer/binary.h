@@ -42,10 +42,27 @@ void CNwrite_record_array(CNoutput &out, const R *head, Keep keep, Value value)
     CNreport_binary_failure(out, failed_before);
 }
 
-// The given double field of every record of a list, in order.
-template <class R>
-void CNwrite_record_array(CNoutput &out, const R *head, double R::*field)
+// The given double field of every record of a list, in order (the field
+// may be one of a base of the record).
+template <class R, class F>
+void CNwrite_record_array(CNoutput &out, const R *head, double F::*field)
 {
     CNwrite_record_array<double>(out, head, [](const R *) { return true; },
                                  [field](const R *r) { return r->*field; });
+}
+
+// The given double field of n records that lie one after another in memory
+// (a curve's points), in order.
+template <class R, class F>
+void CNwrite_field_array(CNoutput &out, const R *first, std::size_t n, double F::*field)
+{
+    bool failed_before = out.failed();
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t m = n - i < CN_BINARY_BATCH ? n - i : CN_BINARY_BATCH;
+        char *p = out.reserve(m * sizeof(double));
+        for (std::size_t k = 0; k < m; ++k) p = CNstore_le_double(p, first[i + k].*field);
+        out.commit(p);
+        i += m;
+    }
+    CNreport_binary_failure(out, failed_before);
 }

@@ -63,39 +63,19 @@ void write_npts_line(CNoutput &out, int n)
     out.commit(p);
 }
 
-// Points gathered in one walk of a curve before its arrays go out.
-constexpr std::size_t gather_points = 1 << 15;
-
-// The binary form of one curve: the count, then the x, y (and z) arrays.
-// The first points are gathered in one walk that also counts a curve of
-// up to gather_points points, so such a curve is walked once instead of
-// once for the count and once per array. Returns the number of points.
-int write_binary_curve(CNoutput &out, const CNcurve *C, int twoD,
-                       std::unique_ptr<double[]> &gathered)
+// A curve of the binary form: its point count, then the x, the y and (for
+// 3D) the z array, each taken straight from the curve's point array.
+// Returns the number of points.
+int write_binary_curve(CNoutput &out, const CNcurve *C, int twoD)
 {
-    // Left uninitialised: only the pages a curve uses are touched.
-    if (!gathered) gathered.reset(new double[3 * gather_points]);
-    double *gx = gathered.get(), *gy = gx + gather_points, *gz = gy + gather_points;
-    const CNpoint *P = C->pointhead;
-    int k = 0;
-    for (; P && k < static_cast<int>(gather_points); P = P->next, ++k) {
-        gx[k] = P->x;
-        gy[k] = P->y;
-        gz[k] = P->z;
-    }
-    const CNpoint *rest = P;  // first point not gathered, or null
-    int n = k;
-    for (; P; P = P->next) ++n;
-    write_npts_line(out, n);
-    CNwrite_double_array(out, gx, k);
-    if (rest) CNwrite_record_array(out, rest, &CNpoint::x);
-    CNwrite_double_array(out, gy, k);
-    if (rest) CNwrite_record_array(out, rest, &CNpoint::y);
-    if (!twoD) {
-        CNwrite_double_array(out, gz, k);
-        if (rest) CNwrite_record_array(out, rest, &CNpoint::z);
-    }
-    return n;
+    const CNpoint_data *first = C->points.data();
+    const std::size_t n = C->points.size();
+    const int count = CNcount_points(C->points);
+    write_npts_line(out, count);
+    CNwrite_field_array(out, first, n, &CNpoint::x);
+    CNwrite_field_array(out, first, n, &CNpoint::y);
+    if (!twoD) CNwrite_field_array(out, first, n, &CNpoint::z);
+    return count;
 }
 
 void write_node_line(CNoutput &out, const CNnode *nd)
@@ -134,28 +114,27 @@ void write_curve_data(CNoutput &out, CNdataset *ds, const std::string &name,
     std::string text;
 
     int npoints = 0, ncurves = 0;
-    std::unique_ptr<double[]> gathered;
     for (CNcurve *C = ds->curvehead; C; C = C->next) {
-        if (!C->pointhead) continue;  // an empty curve leaves no trace
+        if (C->points.empty()) continue;  // an empty curve leaves no trace
         ++ncurves;
         out.put('\n');
         text.clear();
         CNwrite_curve_options(text, &C->property);
         out.write(text);
         if (binary) {
-            npoints += write_binary_curve(out, C, twoD, gathered);
+            npoints += write_binary_curve(out, C, twoD);
         } else {
-            for (const CNpoint *P = C->pointhead; P; P = P->next) {
+            for (const CNpoint_data &P : C->points) {
                 char *p = out.reserve(4 * CN_NUMBER_ROOM + 4);
-                p = out.format_double(p, P->x);
+                p = out.format_double(p, P.x);
                 *p++ = ' ';
-                p = out.format_double(p, P->y);
+                p = out.format_double(p, P.y);
                 *p++ = ' ';
                 if (!twoD) {
-                    p = out.format_double(p, P->z);
+                    p = out.format_double(p, P.z);
                     *p++ = ' ';
                 }
-                p = CNformat_int(p, P->ID);
+                p = CNformat_int(p, P.ID);
                 *p++ = '\n';
                 out.commit(p);
                 ++npoints;

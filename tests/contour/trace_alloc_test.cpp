@@ -12,9 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "contour/join.h"
 #include "contour/rectmesh.h"
 #include "contour/trace.h"
 #include "model/array.h"
+#include "model/curve.h"
 #include "trace_helpers.h"
 
 namespace {
@@ -25,6 +27,9 @@ std::atomic<bool> worker_failed{false};
 const std::thread::id main_thread = std::this_thread::get_id();
 // non-zero: an allocation of exactly this many bytes, on any thread, throws
 std::atomic<std::size_t> fail_size{0};
+// -1: never fail; k >= 0: the allocation on the main thread after k more
+// succeed throws std::bad_alloc
+std::atomic<long> main_fail_in{-1};
 }
 
 void *operator new(std::size_t size)
@@ -35,6 +40,9 @@ void *operator new(std::size_t size)
         throw std::bad_alloc();
     }
     if (fail_size.load() != 0 && size == fail_size.load()) throw std::bad_alloc();
+    if (main_fail_in.load() >= 0 && std::this_thread::get_id() == main_thread &&
+        main_fail_in.fetch_sub(1) == 0)
+        throw std::bad_alloc();
     if (void *p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -158,6 +166,44 @@ TEST(GridMeshAllocDeathTest, NoRoomForTheNodeArrayEndsTheRun)
         EXPECT_FALSE(ds->pending_mesh);
         EXPECT_NE(ds->nodehead, nullptr);
     }
+}
+
+// Curves made from traced arrays while memory runs out at every possible
+// allocation: a curve is whole or keeps no points, never one with a point
+// missing in the middle, and nothing is thrown.
+TEST(JoinAlloc, ACurveIsWholeOrEmptyWhenMemoryRunsOut)
+{
+    CNtraced_curves traced;
+    const int lengths[] = {9, 3, 17};
+    for (int n : lengths) {
+        for (int i = 0; i < n; ++i)
+            traced.points.push_back(CNpiece_end{double(i), double(-i), 0.5});
+        traced.ends.push_back(traced.points.size());
+    }
+    const CNcurve_style style{"lvl", 1, 0, nullptr};
+    int emptied = 0;
+    for (long k = 0; k < 60; ++k) {
+        SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
+        CNcurve *head = nullptr, *tail = nullptr;
+        main_fail_in = k;
+        CNappend_traced_curves(traced, head, tail, style);
+        main_fail_in = -1;
+        std::size_t c = 0;
+        for (const CNcurve *C = head; C; C = C->next, ++c) {
+            ASSERT_LT(c, std::size(lengths));
+            if (C->points.empty()) {
+                ++emptied;
+                continue;
+            }
+            ASSERT_EQ(C->points.size(), static_cast<std::size_t>(lengths[c]));
+            for (std::size_t i = 0; i < C->points.size(); ++i) {
+                EXPECT_EQ(C->points[i].x, double(i));
+                EXPECT_EQ(C->points[i].y, -double(i));
+            }
+        }
+        CNdelete_curve_list(head, tail);
+    }
+    EXPECT_GT(emptied, 0);
 }
 
 } // namespace

@@ -87,9 +87,9 @@ inline std::string curves_text(const CNcurve *curvehead)
         std::snprintf(buf, sizeof buf, "%d %s lt%d lc%d:", C->ID,
                       p.linelabel ? p.linelabel.c_str() : "-", p.linetype, p.linecolor);
         s += buf;
-        for (const CNpoint *P = C->pointhead; P; P = P->next) {
-            const bool odd = P->z != C->pointhead->z || P->ID != 0;
-            std::snprintf(buf, sizeof buf, " (%g,%g)%s", P->x, P->y, odd ? "!" : "");
+        for (const CNpoint_data &P : C->points) {
+            const bool odd = P.z != C->points.front().z || P.ID != 0;
+            std::snprintf(buf, sizeof buf, " (%g,%g)%s", P.x, P.y, odd ? "!" : "");
             s += buf;
         }
         s += "\n";
@@ -115,8 +115,8 @@ inline std::string exact_curves_text(const CNcurve *curvehead)
                       p.linetype, p.linecolor, p.markersize, p.markertype, p.markercolor,
                       p.filltype, p.fillcolor);
         s += buf;
-        for (const CNpoint *P = C->pointhead; P; P = P->next) {
-            std::snprintf(buf, sizeof buf, "  %a %a %a %d\n", P->x, P->y, P->z, P->ID);
+        for (const CNpoint_data &P : C->points) {
+            std::snprintf(buf, sizeof buf, "  %a %a %a %d\n", P.x, P.y, P.z, P.ID);
             s += buf;
         }
     }

@@ -240,10 +240,10 @@ TEST(JoinIndexTest, RandomGridsGiveTheCurvesOfTheReferenceWalk)
 
             for (const CNcurve *C = ds->curvehead; C; C = C->next) {
                 ++traced;
-                const int n = CNcount_points(C->pointhead, C->pointtail);
+                const int n = CNcount_points(C->points);
                 if (n > 2) ++joined;
-                if (n > 3 && C->pointhead->x == C->pointtail->x &&
-                    C->pointhead->y == C->pointtail->y)
+                if (n > 3 && C->points.front().x == C->points.back().x &&
+                    C->points.front().y == C->points.back().y)
                     ++closed;
             }
             ds.reset();
@@ -336,7 +336,7 @@ TEST(JoinIndexTest, PieceEndsAroundTheCellEdgesJoinAsTheWalkJoinsThem)
                 text[join] = ctest::exact_curves_text(ch);
                 if (join == CN_JOIN_INDEXED)
                     for (const CNcurve *C = ch; C; C = C->next)
-                        joins += CNcount_points(C->pointhead, C->pointtail) - 2;
+                        joins += CNcount_points(C->points) - 2;
                 CNdelete_curve_list(ch, ct);
             }
             ASSERT_EQ(text[CN_JOIN_INDEXED], text[CN_JOIN_LINEAR]);
@@ -381,7 +381,7 @@ TEST(JoinIndexTest, PiecesAcrossTileEdgesJoinAsTheWalkJoinsThem)
                 text[join] = ctest::exact_curves_text(ch);
                 if (join == CN_JOIN_INDEXED)
                     for (const CNcurve *C = ch; C; C = C->next)
-                        joins += CNcount_points(C->pointhead, C->pointtail) - 2;
+                        joins += CNcount_points(C->points) - 2;
                 CNdelete_curve_list(ch, ct);
             }
             ASSERT_EQ(text[CN_JOIN_INDEXED], text[CN_JOIN_LINEAR]);

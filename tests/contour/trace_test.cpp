@@ -176,8 +176,8 @@ TEST(TraceTest, LabelsHoldTheLevelInThreeDigits)
         CNslice_contours(ds.get(), 0);
         ASSERT_NE(ds->curvehead, nullptr);
         EXPECT_STREQ(ds->curvehead->property.linelabel.c_str(), r.label);
-        for (const CNpoint *P = ds->curvehead->pointhead; P; P = P->next)
-            EXPECT_EQ(P->z, r.level);
+        for (const CNpoint_data &P : ds->curvehead->points)
+            EXPECT_EQ(P.z, r.level);
     }
 }
 
@@ -414,12 +414,12 @@ TEST(TraceTest, CutPointsAreTakenFromTheNearerEndToTheLastBit)
         ctest::set_levels(ds.get(), {z});
         CNslice_contours(ds.get(), 0);
         ASSERT_NE(ds->curvehead, nullptr);
-        const CNpoint *P = ds->curvehead->pointhead;
-        ASSERT_EQ(CNcount_points(ds->curvehead->pointhead, ds->curvehead->pointtail), 2);
+        ASSERT_EQ(CNcount_points(ds->curvehead->points), 2);
+        const CNpoint_data *P = ds->curvehead->points.data();
         EXPECT_EQ(std::memcmp(&P->x, &cuts[0].x, sizeof(double)), 0);
         EXPECT_EQ(std::memcmp(&P->y, &cuts[0].y, sizeof(double)), 0);
-        EXPECT_EQ(std::memcmp(&P->next->x, &cuts[1].x, sizeof(double)), 0);
-        EXPECT_EQ(std::memcmp(&P->next->y, &cuts[1].y, sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(&P[1].x, &cuts[1].x, sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(&P[1].y, &cuts[1].y, sizeof(double)), 0);
         ++checked;
     }
     EXPECT_GT(checked, 2000);

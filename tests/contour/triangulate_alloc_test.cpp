@@ -50,11 +50,11 @@ TEST(TriangulatePolygon, FailedRecordTakesBackWhatTheCallAppended)
     // unit square: 4 copies, 4 nodes and 2 triangles, 10 records
     for (int k = 0; k < 10; ++k) {
         SCOPED_TRACE("record " + std::to_string(k + 1) + " fails");
-        CNpoint *inhead = nullptr, *intail = nullptr;
-        CNinsert_tailpoint(inhead, intail, 0, 0, 0, 1);
-        CNinsert_tailpoint(inhead, intail, 1, 0, 1, 2);
-        CNinsert_tailpoint(inhead, intail, 0, 1, 2, 3);
-        CNinsert_tailpoint(inhead, intail, 1, 1, 3, 4);
+        CNpoint_array in;
+        CNinsert_tailpoint(in, 0, 0, 0, 1);
+        CNinsert_tailpoint(in, 1, 0, 1, 2);
+        CNinsert_tailpoint(in, 0, 1, 2, 3);
+        CNinsert_tailpoint(in, 1, 1, 3, 4);
         CNpoint *ph = nullptr, *pt = nullptr;
         CNnode *nh = nullptr, *nt = nullptr;
         CNtria *th = nullptr, *tt = nullptr;
@@ -66,7 +66,7 @@ TEST(TriangulatePolygon, FailedRecordTakesBackWhatTheCallAppended)
 
         testing::internal::CaptureStderr();
         fail_in = k;
-        CNtriangulate_polygon(inhead, intail, ph, pt, nh, nt, th, tt, &id);
+        CNtriangulate_polygon(in, ph, pt, nh, nt, th, tt, &id);
         fail_in = -1;
         std::string err = testing::internal::GetCapturedStderr();
 
@@ -84,7 +84,6 @@ TEST(TriangulatePolygon, FailedRecordTakesBackWhatTheCallAppended)
         CNdelete_tria_list(th, tt);
         CNdelete_node_list(nh, nt);
         CNdelete_point_list(ph, pt);
-        CNdelete_point_list(inhead, intail);
     }
 #endif
 }

@@ -179,7 +179,7 @@ TEST(Idxchg, WorkedQuadrilaterals)
 
 // What CNtriangulate_polygon appended, with its messages.
 struct Polygon {
-    CNpoint *inhead = nullptr, *intail = nullptr;
+    CNpoint_array in;
     CNpoint *phead = nullptr, *ptail = nullptr;
     CNnode *nhead = nullptr, *ntail = nullptr;
     CNtria *thead = nullptr, *ttail = nullptr;
@@ -194,17 +194,16 @@ struct Polygon {
         CNdelete_tria_list(thead, ttail);
         CNdelete_node_list(nhead, ntail);
         CNdelete_point_list(phead, ptail);
-        CNdelete_point_list(inhead, intail);
     }
     void add(double x, double y, double z, int id)
     {
-        CNinsert_tailpoint(inhead, intail, x, y, z, id);
+        CNinsert_tailpoint(in, x, y, z, id);
     }
     void run()
     {
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        CNtriangulate_polygon(inhead, intail, phead, ptail, nhead, ntail, thead, ttail, &triaID);
+        CNtriangulate_polygon(in, phead, ptail, nhead, ntail, thead, ttail, &triaID);
         std::fflush(stdout);
         out = testing::internal::GetCapturedStdout();
         err = testing::internal::GetCapturedStderr();
@@ -259,20 +258,21 @@ TEST(TriangulatePolygon, UnitSquareCopiesNodesAndCounterClockwiseTriangles)
     EXPECT_EQ(g.triaID, 9);
 }
 
-TEST(TriangulatePolygon, TakesThePointsFromHeadToTail)
+TEST(TriangulatePolygon, TakesEveryPointOfTheArrayInOrder)
 {
     Polygon g;
     g.add(0, 0, 0, 1);
     g.add(1, 0, 0, 2);
     g.add(0, 1, 0, 3);
     g.add(1, 1, 0, 4);
-    CNpoint *tail = g.intail;
-    g.add(0, 0, 0, 5);   // past the tail given: not a duplicate of point 1
-    CNtriangulate_polygon(g.inhead, tail, g.phead, g.ptail, g.nhead, g.ntail, g.thead, g.ttail,
-                          &g.triaID);
-    EXPECT_EQ(CNcount_points(g.phead, g.ptail), 4);
-    EXPECT_EQ(g.ptail->ID, 4);
-    EXPECT_EQ(CNcount_trias(g.thead, g.ttail), 2);
+    g.add(0.5, 2, 0, 5);   // the last element counts as much as the first
+    g.run();
+    EXPECT_EQ(g.err, "");
+    ASSERT_EQ(CNcount_points(g.phead, g.ptail), 5);
+    int id = 1;
+    for (const CNpoint *P = g.phead; P; P = P->next) EXPECT_EQ(P->ID, id++);
+    // five corners of a convex pentagon: three triangles
+    EXPECT_EQ(CNcount_trias(g.thead, g.ttail), 3);
 }
 
 TEST(TriangulatePolygon, TriangleCounterStopsAtTheLargestInt)

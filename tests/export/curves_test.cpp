@@ -31,7 +31,7 @@ CNcurve *add_curve(CNdataset *ds, int id, std::initializer_list<double> xyz)
     CNcurve *C = CNinsert_curve(ds->curvehead, ds->curvetail, id);
     const double *v = xyz.begin();
     for (std::size_t i = 0; i + 2 < xyz.size(); i += 3)
-        CNinsert_tailpoint(C->pointhead, C->pointtail, v[i], v[i + 1], v[i + 2], 0);
+        CNinsert_tailpoint(C->points, v[i], v[i + 1], v[i + 2], 0);
     return C;
 }
 

@@ -64,7 +64,7 @@ TEST(ForeignBinary, ZentraCurvesAndBounds)
     std::vector<CNcurve *> cv = curves_of(ds.get());
     ASSERT_EQ(cv.size(), 2u);
     EXPECT_EQ(cv[1]->ID, 1);
-    std::vector<CNpoint *> p0 = points_of(cv[0]);
+    std::vector<const CNpoint_data *> p0 = points_of(cv[0]);
     ASSERT_EQ(p0.size(), 2u);
     EXPECT_EQ((std::vector<double>{p0[1]->x, p0[1]->y, p0[1]->z}), (std::vector<double>{3, 4, 5}));
     EXPECT_EQ(p0[1]->ID, 1);
@@ -86,7 +86,7 @@ TEST(ForeignBinary, MorvikCurvesAndBounds)
         ASSERT_TRUE(ds);
         EXPECT_EQ(ds->datatype, CN_CURVE2D);
         EXPECT_STREQ(ds->origin.c_str(), through_file ? file.path().c_str() : "PIPE");
-        std::vector<CNpoint *> pts = points_of(ds->curvehead);
+        std::vector<const CNpoint_data *> pts = points_of(ds->curvehead);
         ASSERT_EQ(pts.size(), 3u);
         EXPECT_EQ((std::vector<double>{pts[2]->x, pts[2]->y, pts[2]->z}),
                   (std::vector<double>{2, 4, 0}));
@@ -103,7 +103,7 @@ TEST(ForeignBinary, ManyPointsCrossTheReadChunks)
     for (int j = 0; j < n; ++j) bytes += doubles({double(j), double(-j), double(j % 7)});
     DatasetPtr ds = read_bytes(Format::zentra, bytes, 1);
     ASSERT_TRUE(ds);
-    std::vector<CNpoint *> pts = points_of(ds->curvehead);
+    std::vector<const CNpoint_data *> pts = points_of(ds->curvehead);
     ASSERT_EQ(pts.size(), static_cast<std::size_t>(n));
     for (int j = 0; j < n; j += 997) {
         EXPECT_EQ(pts[j]->ID, j);

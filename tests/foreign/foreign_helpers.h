@@ -46,10 +46,10 @@ inline std::vector<CNcurve *> curves_of(const CNdataset *ds)
     return v;
 }
 
-inline std::vector<CNpoint *> points_of(const CNcurve *c)
+inline std::vector<const CNpoint_data *> points_of(const CNcurve *c)
 {
-    std::vector<CNpoint *> v;
-    for (CNpoint *p = c->pointhead; p; p = p->next) v.push_back(p);
+    std::vector<const CNpoint_data *> v;
+    for (const CNpoint_data &p : c->points) v.push_back(&p);
     return v;
 }
 

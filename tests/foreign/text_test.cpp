@@ -56,7 +56,7 @@ TEST(ForeignText, ExampleFilesGiveCurvesBoundsAndPlotRange)
         ASSERT_EQ(cv.size(), c.points_per_curve.size());
         for (std::size_t i = 0; i < cv.size(); ++i) {
             EXPECT_EQ(cv[i]->ID, static_cast<int>(i));
-            std::vector<CNpoint *> pts = points_of(cv[i]);
+            std::vector<const CNpoint_data *> pts = points_of(cv[i]);
             ASSERT_EQ(pts.size(), static_cast<std::size_t>(c.points_per_curve[i]));
             for (std::size_t j = 0; j < pts.size(); ++j) {
                 EXPECT_EQ(pts[j]->ID, static_cast<int>(j));
@@ -72,7 +72,7 @@ TEST(ForeignText, PointsKeepFileOrderAndValues)
 {
     DatasetPtr ds = read_file(Format::zentra, data_path("example.zentra"), 0);
     ASSERT_TRUE(ds);
-    std::vector<CNpoint *> pts = points_of(ds->curvehead);
+    std::vector<const CNpoint_data *> pts = points_of(ds->curvehead);
     ASSERT_EQ(pts.size(), 2u);
     EXPECT_EQ((std::vector<double>{pts[0]->x, pts[0]->y, pts[0]->z}), (std::vector<double>{0, 0, 0}));
     EXPECT_EQ((std::vector<double>{pts[1]->x, pts[1]->y, pts[1]->z}), (std::vector<double>{1, 2, 3}));
@@ -136,7 +136,7 @@ TEST(ForeignText, LongOptionLineIsRefusedWholeAndReadingGoesOn)
     EXPECT_EQ(ds->curvehead->property.linewidth, 1);
     EXPECT_TRUE(ds->curvehead->property.linelabel.is_null());
     EXPECT_EQ(plot_range(ds.get()), (std::vector<double>{0, 1, 0, 1, -0.5, 0.5}));
-    EXPECT_EQ(ds->curvehead->pointhead->x, 7.0);
+    EXPECT_EQ(ds->curvehead->points.front().x, 7.0);
 
     // The warning names the line the option starts on, not the comment and
     // blank lines before it.
@@ -174,7 +174,7 @@ TEST(ForeignText, LongOptionLineIsRefusedWholeAndReadingGoesOn)
     EXPECT_EQ(GetCapturedStderr(), "");
     ASSERT_TRUE(ds);
     EXPECT_EQ(ds->curvehead->property.linewidth, 3);
-    EXPECT_EQ(ds->curvehead->pointhead->x, 7.0);
+    EXPECT_EQ(ds->curvehead->points.front().x, 7.0);
 }
 
 TEST(ForeignText, OptionLinesFollowLineRules)
@@ -191,7 +191,7 @@ TEST(ForeignText, OptionLinesFollowLineRules)
     EXPECT_EQ(ds->curvehead->property.linewidth, 2);
     EXPECT_EQ(ds->curvehead->property.linecolor, 6);
     EXPECT_EQ(ds->curvehead->property.markersize, 4);
-    EXPECT_EQ(ds->curvehead->pointhead->z, 3.0);
+    EXPECT_EQ(ds->curvehead->points.front().z, 3.0);
 }
 
 TEST(ForeignText, LastOptionLineWithoutNewlineIsRead)
@@ -218,7 +218,7 @@ TEST(ForeignText, CountsAreTruncatedTowardZero)
     ASSERT_EQ(cv.size(), 2u);
     EXPECT_EQ(points_of(cv[0]).size(), 1u);
     EXPECT_EQ(points_of(cv[1]).size(), 1u);
-    EXPECT_EQ(cv[1]->pointhead->x, 2.0);
+    EXPECT_EQ(cv[1]->points.front().x, 2.0);
 }
 
 struct ErrorCase {

@@ -145,8 +145,8 @@ TEST(CurvePrint, ShowsIdAndPointCount)
     CNcurve *h = nullptr, *t = nullptr;
     CNinsert_curve(h, t, 3);
     CNcurve *c = CNinsert_curve(h, t, 4);
-    CNinsert_tailpoint(c->pointhead, c->pointtail, 1, 2, 0, 0);
-    CNinsert_tailpoint(c->pointhead, c->pointtail, 3, 4, 0, 1);
+    CNinsert_tailpoint(c->points, 1, 2, 0, 0);
+    CNinsert_tailpoint(c->points, 3, 4, 0, 1);
     testing::internal::CaptureStdout();
     CNprint_curve_list(h, t, 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),

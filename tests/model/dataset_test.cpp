@@ -114,7 +114,7 @@ TEST(DatasetSummary, VerboseAddsBoundsAndCurves)
 {
     CNdataset *ds = make(CN_CURVE2D, 4);
     CNcurve *c = CNinsert_curve(ds->curvehead, ds->curvetail, 9);
-    CNinsert_tailpoint(c->pointhead, c->pointtail, 0, 0, 0, 0);
+    CNinsert_tailpoint(c->points, 0, 0, 0, 0);
     testing::internal::CaptureStdout();
     CNprint_dataset(ds, 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -168,7 +168,7 @@ TEST(Dataset, OwnsItsGridVectorBoxAndCurvePoints)
     ds->grid.reset(CNmake_grid4D(0));
     ds->grid->xarray = CNcreate_1D_double_array(4);
     CNcurve *c = CNinsert_curve(ds->curvehead, ds->curvetail, 0);
-    for (int k = 0; k < 3; ++k) CNinsert_tailpoint(c->pointhead, c->pointtail, k, k, k, k);
+    for (int k = 0; k < 3; ++k) CNinsert_tailpoint(c->points, k, k, k, k);
     c->property.linelabel = CNcreate_string("label");
     ds->data_property.contours = CNcreate_string("1 2");
     ds->plot_property.xlabel = CNcreate_string("x");

@@ -90,7 +90,7 @@ struct CurveKind {
     {
         R *c = CNinsert_curve(h, t, k);
         // a curve owns its points: deleting it must free them too
-        if (c) CNinsert_tailpoint(c->pointhead, c->pointtail, 1, 2, 3, k);
+        if (c) CNinsert_tailpoint(c->points, 1, 2, 3, k);
         return c;
     }
     static int tag(const R *r) { return r->ID; }
@@ -277,6 +277,56 @@ TEST(PointList, PrintsOneLinePerPoint)
               "x=          1 y=        2.5 z=     -3e-07\n"
               "x= 1.2346e+08 y=          0 z=          0\n");
     CNdelete_point_list(h, t);
+}
+
+TEST(PointArray, HeadInsertionsComeFirstInReverseOrder)
+{
+    CNpoint_array pts;
+    CNinsert_tailpoint(pts, 1, 0, 0, 1);
+    CNinsert_headpoint(pts, 2, 0, 0, 2);
+    CNinsert_tailpoint(pts, 3, 0, 0, 3);
+    CNinsert_headpoint(pts, 4, 0, 0, 4);
+    std::vector<int> ids;
+    std::vector<double> xs;
+    for (const CNpoint_data &p : pts) {
+        ids.push_back(p.ID);
+        xs.push_back(p.x);
+    }
+    EXPECT_EQ(ids, (std::vector<int>{4, 2, 1, 3}));
+    EXPECT_EQ(xs, (std::vector<double>{4, 2, 1, 3}));
+    EXPECT_EQ(CNcount_points(pts), 4);
+
+    CNdelete_point_list(pts);
+    EXPECT_EQ(CNcount_points(pts), 0);
+    EXPECT_EQ(pts.capacity(), 0u);   // the memory goes back, not only the points
+    CNpoint_data *p = CNinsert_headpoint(pts, 0, 0, 0, 9);   // on an empty array
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p, pts.data());
+}
+
+TEST(PointArray, AppendedPointsCarryTheirValues)
+{
+    CNpoint_array pts;
+    const CNpoint_data *p = CNinsert_tailpoint(pts, 1.5, -2.5, 3.0, 70000);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p, &pts.back());
+    EXPECT_EQ(p->ID, 70000);
+    EXPECT_EQ(p->flag, 0);
+    EXPECT_EQ(p->x, 1.5);
+    EXPECT_EQ(p->y, -2.5);
+    EXPECT_EQ(p->z, 3.0);
+}
+
+TEST(PointArray, PrintsOneLinePerPointLikeTheList)
+{
+    CNpoint_array pts;
+    CNinsert_tailpoint(pts, 1, 2.5, -3e-7, 0);
+    CNinsert_tailpoint(pts, 123456789, 0, 0, 1);
+    testing::internal::CaptureStdout();
+    CNprint_point_list(pts);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "x=          1 y=        2.5 z=     -3e-07\n"
+              "x= 1.2346e+08 y=          0 z=          0\n");
 }
 
 TEST(NodeList, DeletingNodesLeavesTheirPoints)

@@ -17,7 +17,10 @@ namespace {
 
 TEST(Pool, HighVolumeRecordsStayCompact)
 {
-    // A ten-million-point curve must fit in 64 bytes a point.
+    // A curve's points lie in one array of 32-byte records, so a
+    // ten-million-point curve fits in 32 bytes a point; a mesh point
+    // carries its list links on top.
+    EXPECT_EQ(sizeof(CNpoint_data), 32u);
     EXPECT_EQ(sizeof(CNpoint), 48u);
     EXPECT_EQ(sizeof(CNnode), 40u);
     EXPECT_EQ(sizeof(CNtria), 56u);

@@ -120,9 +120,9 @@ TEST(PlotBands, BandEdgesAreTheTracedContours)
     }
     int traced = 0;
     for (const CNcurve *c = ds->curvehead; c; c = c->next)
-        for (const CNpoint *p = c->pointhead; p; p = p->next) {
+        for (const CNpoint_data &p : c->points) {
             ++traced;
-            EXPECT_TRUE(cuts.count({p->x, p->y})) << "traced point " << p->x << ", " << p->y;
+            EXPECT_TRUE(cuts.count({p.x, p.y})) << "traced point " << p.x << ", " << p.y;
         }
     EXPECT_GT(traced, 20);
 }

@@ -246,10 +246,11 @@ void check_png(const CNdataset &ds, const std::string &what)
             if (!own) ++k;
             if (c->property.linetype != 1 || c->property.filltype > 0) continue;
             int segments = 0, found = 0;
-            for (const CNpoint *p = c->pointhead; p && p->next; p = p->next) {
+            for (std::size_t i = 1; i < c->points.size(); ++i) {
+                const CNpoint_data *p = &c->points[i - 1];
                 double X0, Y0, X1, Y1;
                 page(f, p->x, p->y, X0, Y0);
-                page(f, p->next->x, p->next->y, X1, Y1);
+                page(f, p[1].x, p[1].y, X1, Y1);
                 const double X = (X0 + X1) / 2, Y = (Y0 + Y1) / 2;
                 if (!std::isfinite(X) || !std::isfinite(Y) || X < f.left + 3 || X > f.left + f.width - 3 ||
                     Y < f.top + 3 || Y > f.top + f.height - 3)
@@ -349,8 +350,8 @@ dataset_ptr make_curves(int n, const char *label)
     dataset_ptr ds(CNmake_dataset("t.qox", "curves", CN_CURVE2D, 0, 10, 0, 10, 0, 0, 0, 10, 0, 10, 0, 0, 0));
     for (int k = 0; k < n; ++k) {
         CNcurve *c = CNinsert_curve(ds->curvehead, ds->curvetail, k);
-        CNinsert_tailpoint(c->pointhead, c->pointtail, 0, k % 10, 0, 0);
-        CNinsert_tailpoint(c->pointhead, c->pointtail, 10, k % 10, 0, 0);
+        CNinsert_tailpoint(c->points, 0, k % 10, 0, 0);
+        CNinsert_tailpoint(c->points, 10, k % 10, 0, 0);
         CNparse_curve_property(&c->property, "linelabel", label, 0);
     }
     return ds;

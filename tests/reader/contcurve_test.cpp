@@ -366,10 +366,10 @@ TEST(ContcurveBlock, DefaultLevelsAreTracedInsideTheValues)
     // every level strictly between the extremes gives one curve
     std::vector<double> traced;
     for (const CNcurve *C = ds->curvehead; C; C = C->next) {
-        ASSERT_NE(C->pointhead, nullptr);
-        for (const CNpoint *P = C->pointhead; P; P = P->next)
-            EXPECT_EQ(P->z, C->pointhead->z);
-        traced.push_back(C->pointhead->z);
+        ASSERT_FALSE(C->points.empty());
+        for (const CNpoint_data &P : C->points)
+            EXPECT_EQ(P.z, C->points.front().z);
+        traced.push_back(C->points.front().z);
     }
     EXPECT_EQ(traced, (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }

@@ -467,8 +467,8 @@ TEST(ContourBlock, OptionsAnnotationsAndLevels)
     // only the listed levels strictly inside the value range are traced
     std::set<double> traced;
     for (const CNcurve *C = ds->curvehead; C; C = C->next)
-        for (const CNpoint *P = C->pointhead; P; P = P->next)
-            traced.insert(P->z);
+        for (const CNpoint_data &P : C->points)
+            traced.insert(P.z);
     EXPECT_EQ(traced, (std::set<double>{2.5, 3.5}));
 }
 
@@ -512,8 +512,8 @@ TEST(ContourBlock, LayoutsTraceTheSameLevels)
         for (const CNcontstep *s = r.datasets[0]->cstephead; s; s = s->next)
             v.push_back(s->value);
         for (const CNcurve *C = r.datasets[0]->curvehead; C; C = C->next)
-            for (const CNpoint *P = C->pointhead; P; P = P->next)
-                traced.insert(P->z);
+            for (const CNpoint_data &P : C->points)
+                traced.insert(P.z);
         return v;
     };
     std::set<double> rect_traced, tria_traced;

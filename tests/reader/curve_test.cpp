@@ -2,6 +2,10 @@
 // global curve options, bounds, annotations, contour levels and binary arrays.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -391,13 +395,66 @@ TEST(CurveBinary, ShortArraysAddNothing)
         auto res = read_qox(r.text);
         EXPECT_EQ(res.err, r.err);
         ASSERT_EQ(res.datasets.size(), 1u);
-        EXPECT_EQ(res.datasets[0]->curvehead->pointhead->next, nullptr)
+        EXPECT_EQ(res.datasets[0]->curvehead->points.size(), 1u)
             << "only the text point stays";
     }
 
     auto none = read_qox("$ DATA=CURVE2D\n% binary npts=1e15\n" + bytes_of({1, 2, 3}));
     EXPECT_TRUE(none.datasets.empty());
     EXPECT_NE(none.out.find("Format error"), std::string::npos);
+}
+
+// From a plain file the reader knows how many bytes are left, so the point
+// array is sized once: exactly the points announced when they are all
+// there, and never more than the file can hold when the count is larger.
+TEST(CurveBinary, PlainFileSizesThePointArrayOnce)
+{
+    struct Row {
+        const char *what;
+        std::string text;
+        std::size_t points;   // 0: nothing kept
+        std::string err;
+    } rows[] = {
+        {"three points, exactly there", "$ DATA=CURVE2D\n% binary npts=3\n" +
+             bytes_of({1, 2, 3, 4, 5, 6}), 3, ""},
+        {"3D with text after", "$ DATA=CURVE3D\n% binary npts=2\n" +
+             bytes_of({1, 2, 3, 4, 5, 6}) + "\n", 2, ""},
+        {"a count of a billion on a file of three values",
+         "$ DATA=CURVE2D\n% binary npts=1000000000\n" + bytes_of({1, 2, 3}), 0,
+         "   ***Binary read error of data array!\n   ***Binary read error of data array!\n"},
+    };
+    const std::string path = testing::TempDir() + "curve_binary_file.qox";
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        FILE *f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(r.text.data(), 1, r.text.size(), f), r.text.size());
+        std::fclose(f);
+        std::unique_ptr<CNstream> fp = CNstream::from_fd(open(path.c_str(), O_RDONLY), 0, path.c_str());
+        ASSERT_NE(fp, nullptr);
+        CNdataset *dh = nullptr, *dt = nullptr;
+        CNdslist *lh = nullptr, *lt = nullptr;
+        int dataID = 0;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        CNread_kelvaro_data(fp.get(), path.c_str(), dh, dt, lh, lt, &dataID, 0);
+        std::fflush(stdout);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), r.err);
+        std::vector<readertest::DatasetPtr> kept;
+        for (CNdslist *c = lh; c; c = c->next) kept.emplace_back(c->dataset);
+        CNdelete_dslist_list(lh, lt);
+        if (r.points == 0) {
+            EXPECT_TRUE(kept.empty() || !kept[0]->curvehead);
+            continue;
+        }
+        ASSERT_EQ(kept.size(), 1u);
+        ASSERT_NE(kept[0]->curvehead, nullptr);
+        EXPECT_EQ(kept[0]->curvehead->points.size(), r.points);
+        EXPECT_EQ(kept[0]->curvehead->points.capacity(), r.points);
+        EXPECT_EQ(kept[0]->curvehead->points.back().y, r.points == 3 ? 6.0 : 4.0);
+    }
+    std::remove(path.c_str());
 }
 
 // Big binary blocks arrive in many chunks; the points must still pair up.

@@ -73,8 +73,8 @@ inline std::vector<std::vector<Pt>> curves_of(const CNdataset *ds)
     std::vector<std::vector<Pt>> all;
     for (const CNcurve *C = ds->curvehead; C; C = C->next) {
         std::vector<Pt> pts;
-        for (const CNpoint *P = C->pointhead; P; P = P->next)
-            pts.push_back({P->x, P->y, P->z, P->ID});
+        for (const CNpoint_data &P : C->points)
+            pts.push_back({P.x, P.y, P.z, P.ID});
         all.push_back(pts);
     }
     return all;

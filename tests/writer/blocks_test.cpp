@@ -151,7 +151,7 @@ TEST(CurveBlock, LargeCurvesAcrossBufferFlushes)
     for (int i = 0; i < n; ++i) {
         double x = val(gen), y = val(gen) * 1e-9, z = val(gen) * 1e12;
         int id = static_cast<int>(gen() % 2000000000) - 1000000000;
-        CNinsert_tailpoint(C->pointhead, C->pointtail, x, y, z, id);
+        CNinsert_tailpoint(C->points, x, y, z, id);
         std::snprintf(line, sizeof line, "%g %g %g %d\n", x, y, z, id);
         want += line;
         xs += le_doubles({x});

@@ -231,7 +231,7 @@ wtest::Dataset big_curve()
     auto ds = make_dataset(CN_CURVE2D);
     CNcurve *C = add_curve(ds.get(), {});
     for (int i = 0; i < 200000; ++i)
-        CNinsert_tailpoint(C->pointhead, C->pointtail, i * 0.123456, -i * 1e-3, 0, i);
+        CNinsert_tailpoint(C->points, i * 0.123456, -i * 1e-3, 0, i);
     return ds;
 }
 

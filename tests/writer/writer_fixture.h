@@ -124,7 +124,7 @@ inline CNcurve *add_curve(CNdataset *ds, std::initializer_list<Pt> pts)
 {
     CNcurve *C = CNinsert_curve(ds->curvehead, ds->curvetail,
                                 CNcount_curves(ds->curvehead, ds->curvetail));
-    for (const Pt &p : pts) CNinsert_tailpoint(C->pointhead, C->pointtail, p.x, p.y, p.z, p.id);
+    for (const Pt &p : pts) CNinsert_tailpoint(C->points, p.x, p.y, p.z, p.id);
     return C;
 }
 
