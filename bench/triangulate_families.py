@@ -60,17 +60,22 @@ def write(points, path):
     np.ascontiguousarray(points, dtype="<f8").tofile(path)
 
 
-def ours(timer, path, limit):
-    env = dict(os.environ, OMP_NUM_THREADS="1")
+def timed_run(core, cmd, env, limit):
+    # one run pinned to a core; it prints "seconds triangles". A run past the
+    # limit counts as infinitely slow, a failed one as no figure.
     try:
-        out = subprocess.run(["taskset", "-c", os.environ.get("CORES", "2,3").split(",")[0], timer, "--time", path, "1"], env=env,
-                             capture_output=True, text=True, timeout=limit)
+        out = subprocess.run(["taskset", "-c", os.environ.get("CORES", "2,3").split(",")[core]] + cmd,
+                             env=env, capture_output=True, text=True, timeout=limit)
     except subprocess.TimeoutExpired:
         return math.inf, 0
     if out.returncode != 0:
         return math.nan, 0
     seconds, triangles = out.stdout.split()
     return float(seconds), int(triangles)
+
+
+def ours(timer, path, limit):
+    return timed_run(0, [timer, "--time", path, "1"], dict(os.environ, OMP_NUM_THREADS="1"), limit)
 
 
 SCIPY_TIMER = """
@@ -87,16 +92,8 @@ print(time.perf_counter() - start, len(tri.simplices))
 def scipy_seconds(path, limit):
     # in a process of its own, so that a run past the limit can be given up
     # (Qhull takes minutes on points exactly on a circle)
-    try:
-        out = subprocess.run(["taskset", "-c", os.environ.get("CORES", "2,3").split(",")[1], sys.executable, "-c", SCIPY_TIMER, path],
-                             env=dict(os.environ, OMP_NUM_THREADS="1", OPENBLAS_NUM_THREADS="1"),
-                             capture_output=True, text=True, timeout=limit)
-    except subprocess.TimeoutExpired:
-        return math.inf, 0
-    if out.returncode != 0:
-        return math.nan, 0
-    seconds, triangles = out.stdout.split()
-    return float(seconds), int(triangles)
+    return timed_run(1, [sys.executable, "-c", SCIPY_TIMER, path],
+                     dict(os.environ, OMP_NUM_THREADS="1", OPENBLAS_NUM_THREADS="1"), limit)
 
 
 def measure(timer, scratch, name, n, runs, limit):

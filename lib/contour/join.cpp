@@ -190,6 +190,21 @@ public:
     // memory for the whole curve, in the buffers or in its own array, it
     // keeps no points (an empty curve is written as nothing) rather than
     // a curve with a point missing.
+    // A whole curve already in order: straight into its array, no buffer.
+    void place(const CNpiece_end *first, const CNpiece_end *last)
+    {
+        try {
+            C_->points.reserve(static_cast<std::size_t>(last - first));
+            for (const CNpiece_end *p = first; p != last; ++p) {
+                CNpoint_data &P = C_->points.emplace_back();
+                P.x = p->x;
+                P.y = p->y;
+                P.z = p->z;
+            }
+        } catch (const std::exception &) {
+            CNdelete_point_list(C_->points);
+        }
+    }
     void end()
     {
         if (failed_) {
@@ -314,8 +329,7 @@ void CNappend_traced_curves(const CNtraced_curves &curves, CNcurve *&curvehead,
     std::size_t first = 0;
     for (const std::size_t last : curves.ends) {
         if (!sink.begin()) return;
-        for (std::size_t i = first; i < last; ++i) sink.at_tail(curves.points[i]);
-        sink.end();
+        sink.place(curves.points.data() + first, curves.points.data() + last);
         first = last;
     }
 }
