@@ -1049,35 +1049,6 @@ int CNget_uncommented_line_cut(CNstream *fp, char *line, int *lineno, int maxlen
     return get_uncommented_line(fp, line, lineno, maxlen, cut, nul);
 }
 
-namespace {
-
-// After a piece that filled the buffer: a backslash that ends it and a
-// newline that follows continue the line, as they would inside one piece.
-// Drops both (the backslash from the piece of length n, whose last
-// character is the added newline) and returns the new length.
-int join_continued_piece(CNstream *fp, char *line, int n, int *lineno)
-{
-    if (n < 2 || line[n - 2] != '\\')
-        return n;
-    int c = fp->peek();
-    if (c == '\r') {
-        fp->getc();
-        if (fp->peek() != '\n') {
-            fp->ungetc('\r');
-            return n;
-        }
-    } else if (c != '\n') {
-        return n;
-    }
-    fp->getc();
-    ++*lineno;
-    line[n - 2] = '\n';
-    line[n - 1] = '\0';
-    return n - 1;
-}
-
-} // namespace
-
 void CNskip_line_rest(CNstream *fp, int *lineno, int maxlen)
 {
     skip_line_rest(fp, lineno, maxlen);
@@ -1092,8 +1063,6 @@ int CNget_uncommented_line_piece(CNstream *fp, char *line, int *lineno, int maxl
     int n = read_line(fp, line, lineno, maxlen, &full);
     if (n == -1)
         return -1;
-    if (full)
-        n = join_continued_piece(fp, line, n, lineno);
     const std::size_t len = strnlen(line, static_cast<std::size_t>(n));
     if (len < static_cast<std::size_t>(n))
         *nul = 1;
@@ -1118,8 +1087,6 @@ int CNget_line_piece(CNstream *fp, char *line, int *lineno, int maxlen, int prev
         line[0] = '\0';
         return 0;
     }
-    if (full)
-        n = join_continued_piece(fp, line, n, lineno);
     std::size_t len = strnlen(line, static_cast<std::size_t>(n));
     bool ended = false;
     if (len < static_cast<std::size_t>(n)) {
