@@ -1828,14 +1828,9 @@ void draw_data(picture &pic)
     case CN_MESH_CHILD:
         draw_mesh(pic, pic.ds.recthead, pic.ds.triahead);
         [[fallthrough]];
-    default: {
-        cairo_save(pic.cr);
-        cairo_rectangle(pic.cr, pic.L, pic.T, pic.PW, pic.PH);
-        cairo_clip(pic.cr);
-        draw_curves(pic, pic.ds.curvehead);
-        cairo_restore(pic.cr);
+    default:
+        on_layer(pic, false, [&] { draw_curves(pic, pic.ds.curvehead); });
         break;
-    }
     }
 }
 
