@@ -87,7 +87,6 @@ int main(int argc, char **argv)
     std::string outfile;
     bool outfile_given = false;
     CNplot_options options;
-    std::vector<std::string> inputs;
     for (int i = 1; i < argc; ++i) {
         const std::string_view w = argv[i];
         if (w == "--help") {

@@ -60,11 +60,9 @@ int CNclip_band(const CNband_corner *in, int n, double lo, double hi, CNband_cor
     // the second pass may overwrite corners of the first, so it reads a
     // copy; m <= 2n corners fit below mid only while out has 4n of room
     CNband_corner tmp[2 * 8];
-    const CNband_corner *src = mid;
     if (m <= 16) {
         std::copy(mid, mid + m, tmp);
-        src = tmp;
-        return clip(src, m, hi, false, out);
+        return clip(tmp, m, hi, false, out);
     }
     std::vector<CNband_corner> copy(mid, mid + m);
     return clip(copy.data(), m, hi, false, out);

@@ -294,6 +294,13 @@ public:
     }
 
 private:
+    // Moves points [from, to) to cairo as one line; from < to.
+    void emit(std::size_t from, std::size_t to)
+    {
+        cairo_move_to(cr_, pts_[from].x, pts_[from].y);
+        for (std::size_t k = from + 1; k < to; ++k) cairo_line_to(cr_, pts_[k].x, pts_[k].y);
+    }
+
     void drain()
     {
         // keep an open run's points: only finished runs are moved to cairo,
@@ -301,10 +308,7 @@ private:
         std::size_t done = 0;
         for (std::size_t i = 0; i < pts_.size(); ++i) {
             if (std::isnan(pts_[i].x)) {
-                for (std::size_t k = done; k < i; ++k) {
-                    if (k == done) cairo_move_to(cr_, pts_[k].x, pts_[k].y);
-                    else cairo_line_to(cr_, pts_[k].x, pts_[k].y);
-                }
+                if (i > done) emit(done, i);
                 // a run of one point shows as a dot with round caps
                 if (i - done == 1) cairo_line_to(cr_, pts_[done].x, pts_[done].y);
                 any_ = true;
@@ -314,23 +318,16 @@ private:
         if (done > 0) pts_.erase(pts_.begin(), pts_.begin() + static_cast<std::ptrdiff_t>(done));
         // a long open run goes out in pieces that overlap by one point
         if (pts_.size() >= 4096) {
-            for (std::size_t k = 0; k + 1 < pts_.size(); ++k) {
-                if (k == 0) cairo_move_to(cr_, pts_[k].x, pts_[k].y);
-                else cairo_line_to(cr_, pts_[k].x, pts_[k].y);
-            }
-            cairo_line_to(cr_, pts_.back().x, pts_.back().y);
+            emit(0, pts_.size());
             pts_.erase(pts_.begin(), pts_.end() - 1);
             any_ = true;
-            continuing_ = true;
         }
-        (void)continuing_;
     }
 
     cairo_t *cr_;
     std::vector<CNplot_xy> pts_;
     CNpolyline_simplifier simp_;
     bool any_ = false;
-    bool continuing_ = false;
 };
 
 // ---- ranges ------------------------------------------------------------
@@ -1831,14 +1828,9 @@ void draw_data(picture &pic)
     case CN_MESH_CHILD:
         draw_mesh(pic, pic.ds.recthead, pic.ds.triahead);
         [[fallthrough]];
-    default: {
-        cairo_save(pic.cr);
-        cairo_rectangle(pic.cr, pic.L, pic.T, pic.PW, pic.PH);
-        cairo_clip(pic.cr);
-        draw_curves(pic, pic.ds.curvehead);
-        cairo_restore(pic.cr);
+    default:
+        on_layer(pic, false, [&] { draw_curves(pic, pic.ds.curvehead); });
         break;
-    }
     }
 }
 
