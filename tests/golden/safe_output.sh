@@ -83,10 +83,20 @@ ro=$scratch/ro
 mkdir "$ro"
 echo old >"$ro/out.qox"
 run_as=()
+ro_prog=$qox2qox
+ro_input=$input
 if [ "$(id -u)" = 0 ]; then
     if setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
         chown -R 65534:65534 "$ro"
         chmod 755 "$scratch"
+        # the checkout may sit in a folder only root can enter (a clone in
+        # a mktemp folder): the program and its input go beside the folder
+        cp "$qox2qox" "$scratch/qox2qox"
+        cp "$input" "$scratch/grid.qox"
+        chmod 755 "$scratch/qox2qox"
+        chmod 644 "$scratch/grid.qox"
+        ro_prog=$scratch/qox2qox
+        ro_input=$scratch/grid.qox
         run_as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
     else
         echo "skipped: read-only folder (cannot run as another user)"
@@ -95,7 +105,7 @@ if [ "$(id -u)" = 0 ]; then
 fi
 if [ -n "$ro" ]; then
     chmod 555 "$ro"
-    err=$("${run_as[@]}" "$qox2qox" -o "$ro/out.qox" "$input" 2>&1 >/dev/null)
+    err=$("${run_as[@]}" "$ro_prog" -o "$ro/out.qox" "$ro_input" 2>&1 >/dev/null)
     check "read-only folder" "$ro" 255 \
         "Couldn't write \"$ro/out.qox\" safely (Permission denied): the existing file is kept" \
         $? "$err"
