@@ -1,0 +1,43 @@
+// Library messages: progress lines, warnings and errors, all sent to one sink.
+#pragma once
+
+#include <string_view>
+
+// The standard stream a message is written on when it reaches the terminal.
+enum class CNchannel { out, err };
+
+// What a message is, for callers that sort them: the API hands warnings to
+// Python as warnings and errors as the text of an exception.
+enum class CNseverity { info, warning, error };
+
+// Receives every message piece as the library would have written it with
+// printf: a piece may be part of a line, a whole line or several lines.
+// Pieces arrive in the order the library writes them.
+class CNmessage_sink {
+public:
+    virtual ~CNmessage_sink() = default;
+    virtual void message(CNseverity severity, CNchannel channel, std::string_view text) = 0;
+};
+
+// The calling thread's sink; null sends the text to standard output or
+// standard error exactly as printf would have.
+CNmessage_sink *CNmessage_sink_current();
+
+// Installs sink (null: the terminal) for the calling thread for the life of
+// the scope, then restores the one before.
+class CNmessage_scope {
+public:
+    explicit CNmessage_scope(CNmessage_sink *sink);
+    ~CNmessage_scope();
+    CNmessage_scope(const CNmessage_scope &) = delete;
+    CNmessage_scope &operator=(const CNmessage_scope &) = delete;
+
+private:
+    CNmessage_sink *previous_;
+};
+
+// Sends the printf conversion of fmt and its arguments to the current sink.
+void CNmessage(CNseverity severity, CNchannel channel, const char *fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+// Sends text as it stands to the current sink.
+void CNmessage_text(CNseverity severity, CNchannel channel, std::string_view text);
