@@ -22,6 +22,7 @@
 #include "contour/join.h"
 #include "contour/levels.h"
 #include "contour/neighbours.h"
+#include "input/message.h"
 #include "model/curve.h"
 #include "model/dataset.h"
 #include "model/line.h"
@@ -55,7 +56,8 @@ int line_type(int linetypes, int levelid)
 void warn_single_cuts(int n)
 {
     for (int i = 0; i < n; ++i)
-        std::fprintf(stderr, "Warning: Nonstandard No of intersections = %5d\n", 1);
+        CNmessage(CNseverity::warning, CNchannel::err,
+                  "Warning: Nonstandard No of intersections = %5d\n", 1);
 }
 
 // What cutting needs of a dataset, copied once, so that worker threads read
@@ -386,19 +388,22 @@ void CNslice_contours(CNdataset *dptr, int verbose, int join)
 
     if (verbose) {
         const char *origin = dptr->origin.c_str();
-        std::printf("\n   Taking multiple slices of the dataset\n");
-        std::printf("      Dataset Information:\n");
-        std::printf("      DATA ID     = %d\n", dptr->ID);
-        std::printf("      Origin      = %s\n", origin ? origin : "(null)");
-        std::printf("      Step Method = %d\n", dp.stepmethod);
-        std::printf("      LogZ Interp = %s\n", dp.logz ? "TRUE" : "FALSE");
+        CNmessage(CNseverity::info, CNchannel::out, "\n   Taking multiple slices of the dataset\n");
+        CNmessage(CNseverity::info, CNchannel::out, "      Dataset Information:\n");
+        CNmessage(CNseverity::info, CNchannel::out, "      DATA ID     = %d\n", dptr->ID);
+        CNmessage(CNseverity::info, CNchannel::out, "      Origin      = %s\n",
+                  origin ? origin : "(null)");
+        CNmessage(CNseverity::info, CNchannel::out, "      Step Method = %d\n", dp.stepmethod);
+        CNmessage(CNseverity::info, CNchannel::out, "      LogZ Interp = %s\n",
+                  dp.logz ? "TRUE" : "FALSE");
     }
 
     if (dp.stepmethod != CN_STEP_LEVELS)
         CNselect_contour_step(&dp.cmin, &dp.cmax, dp.stepmethod, &dp.cstep, &dp.nsteps,
                               dp.logzstep, dptr->cstephead, dptr->csteptail, verbose);
 
-    if (!dptr->cstephead) std::fprintf(stderr, "Warning! No contour curves found!\n");
+    if (!dptr->cstephead)
+        CNmessage(CNseverity::warning, CNchannel::err, "Warning! No contour curves found!\n");
 
     auto traced = [dptr](const CNcontstep *C) {
         return C->value > dptr->zmin && C->value < dptr->zmax;

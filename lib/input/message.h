@@ -12,7 +12,8 @@ enum class CNseverity { info, warning, error };
 
 // Receives every message piece as the library would have written it with
 // printf: a piece may be part of a line, a whole line or several lines.
-// Pieces arrive in the order the library writes them.
+// Pieces arrive in the order the library writes them. Should message
+// throw, the piece goes to the terminal instead and the library goes on.
 class CNmessage_sink {
 public:
     virtual ~CNmessage_sink() = default;
@@ -41,3 +42,7 @@ void CNmessage(CNseverity severity, CNchannel channel, const char *fmt, ...)
     __attribute__((format(printf, 3, 4)));
 // Sends text as it stands to the current sink.
 void CNmessage_text(CNseverity severity, CNchannel channel, std::string_view text);
+// Flushes the standard stream of channel when the terminal is the sink, so
+// that what was written so far is seen before what comes next; a sink has
+// nothing to flush.
+void CNmessage_flush(CNchannel channel);
