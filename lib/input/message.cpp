@@ -98,3 +98,48 @@ void CNmessage_flush(CNchannel channel)
     if (!current_sink)
         std::fflush(stream_of(channel));
 }
+
+namespace {
+
+int rank(CNseverity s)
+{
+    return s == CNseverity::error ? 2 : s == CNseverity::warning ? 1 : 0;
+}
+
+} // namespace
+
+void CNmessage_lines::end_line(CNchannel channel, CNseverity ending)
+{
+    Pending &p = pending_[channel == CNchannel::out ? 0 : 1];
+    const CNseverity severity = p.started ? p.severity : ending;
+    lines_.push_back({severity, channel, std::move(p.text)});
+    p.text.clear();
+    p.severity = CNseverity::info;
+    p.started = false;
+}
+
+void CNmessage_lines::message(CNseverity severity, CNchannel channel, std::string_view text)
+{
+    Pending &p = pending_[channel == CNchannel::out ? 0 : 1];
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        const std::string_view part = text.substr(0, nl);
+        if (!part.empty()) {
+            p.text.append(part);
+            if (!p.started || rank(severity) > rank(p.severity))
+                p.severity = severity;
+            p.started = true;
+        }
+        if (nl == std::string_view::npos)
+            break;
+        end_line(channel, severity);
+        text.remove_prefix(nl + 1);
+    }
+}
+
+void CNmessage_lines::finish()
+{
+    for (CNchannel channel : {CNchannel::out, CNchannel::err})
+        if (pending_[channel == CNchannel::out ? 0 : 1].started)
+            end_line(channel, CNseverity::info);
+}

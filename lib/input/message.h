@@ -1,7 +1,9 @@
 // Library messages: progress lines, warnings and errors, all sent to one sink.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The standard stream a message is written on when it reaches the terminal.
 enum class CNchannel { out, err };
@@ -46,3 +48,36 @@ void CNmessage_text(CNseverity severity, CNchannel channel, std::string_view tex
 // that what was written so far is seen before what comes next; a sink has
 // nothing to flush.
 void CNmessage_flush(CNchannel channel);
+
+// One line of messages as a collecting sink puts it together: its text
+// without the newline, the stream it was written on, and the highest
+// severity among the pieces that put text on it (a blank line has the
+// severity of the piece that ended it).
+struct CNmessage_line {
+    CNseverity severity;
+    CNchannel channel;
+    std::string text;
+};
+
+// A sink that keeps what it receives as whole lines, in the order they are
+// completed; the pieces of the two channels are joined separately, as a
+// terminal with two streams would show them.
+class CNmessage_lines : public CNmessage_sink {
+public:
+    void message(CNseverity severity, CNchannel channel, std::string_view text) override;
+    // Ends the lines still waiting for their newline, so that lines() holds
+    // everything received.
+    void finish();
+    const std::vector<CNmessage_line> &lines() const { return lines_; }
+
+private:
+    struct Pending {
+        std::string text;
+        CNseverity severity = CNseverity::info;
+        bool started = false;
+    };
+    void end_line(CNchannel channel, CNseverity ending);
+
+    std::vector<CNmessage_line> lines_;
+    Pending pending_[2];
+};
