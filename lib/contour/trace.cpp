@@ -229,6 +229,10 @@ struct LevelJob {
     int single = 0;
     bool failed = false;    // no memory: the main thread walks the level
     bool done = false;
+    // What the worker's cutting and joining said: the caller's sink belongs
+    // to the caller's thread, so the main thread hands it on in level order
+    // around the cut warnings, where one thread tracing the levels says it.
+    CNmessage_buffer cut_messages{}, join_messages{};
 };
 
 // Traces the levels on worker threads. Each worker has its own index and
@@ -255,7 +259,11 @@ bool trace_threaded(CNdataset *dptr, const Cutter &cutter, std::vector<LevelJob>
             LevelJob &job = jobs[next++];
             lock.unlock();
             try {
-                cutter.cut_into_index(job.level, index, neighbours, job.single);
+                {
+                    CNmessage_scope to_buffer(&job.cut_messages);
+                    cutter.cut_into_index(job.level, index, neighbours, job.single);
+                }
+                CNmessage_scope to_buffer(&job.join_messages);
                 CNjoin_by_index(index, cutter.delta, job.curves);
             } catch (const std::bad_alloc &) {
                 job.failed = true;
@@ -286,10 +294,15 @@ bool trace_threaded(CNdataset *dptr, const Cutter &cutter, std::vector<LevelJob>
         char label[1000];
         const CNcurve_style style = level_style(dptr, job.level, job.levelid, job.cprop, label);
         if (!job.failed) {
+            job.cut_messages.replay();
             warn_single_cuts(job.single);
+            job.join_messages.replay();
             CNappend_traced_curves(job.curves, dptr->curvehead, dptr->curvetail, style);
         } else {
-            // the walk cuts the level again and warns for itself
+            // the walk cuts the level again and says for itself what the
+            // worker's attempt said
+            job.cut_messages.clear();
+            job.join_messages.clear();
             trace_by_walk(cutter, job.level, dptr->curvehead, dptr->curvetail, style);
         }
         CNtraced_curves().points.swap(job.curves.points);

@@ -143,3 +143,31 @@ void CNmessage_lines::finish()
         if (pending_[channel == CNchannel::out ? 0 : 1].started)
             end_line(channel, CNseverity::info);
 }
+
+void CNmessage_buffer::message(CNseverity severity, CNchannel channel, std::string_view text)
+{
+    text_.append(text);
+    try {
+        pieces_.push_back({severity, channel, text_.size()});
+    } catch (...) {
+        text_.resize(text_.size() - text.size());
+        throw;
+    }
+}
+
+void CNmessage_buffer::replay()
+{
+    std::size_t begin = 0;
+    for (const Piece &p : pieces_) {
+        CNmessage_text(p.severity, p.channel,
+                       std::string_view(text_).substr(begin, p.end - begin));
+        begin = p.end;
+    }
+    clear();
+}
+
+void CNmessage_buffer::clear()
+{
+    text_.clear();
+    pieces_.clear();
+}

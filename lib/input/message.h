@@ -81,3 +81,23 @@ private:
     std::vector<CNmessage_line> lines_;
     Pending pending_[2];
 };
+
+// A sink that keeps the pieces it receives so that another thread can hand
+// them on later, in the same order, to its own sink.
+class CNmessage_buffer : public CNmessage_sink {
+public:
+    void message(CNseverity severity, CNchannel channel, std::string_view text) override;
+    // Sends every piece kept to the calling thread's sink, then forgets them.
+    void replay();
+    void clear();
+    bool empty() const { return pieces_.empty(); }
+
+private:
+    struct Piece {
+        CNseverity severity;
+        CNchannel channel;
+        std::size_t end; // of its text in text_
+    };
+    std::string text_;
+    std::vector<Piece> pieces_;
+};
