@@ -36,10 +36,9 @@ struct file_report {
     std::vector<std::string> warnings;
 };
 
-// Reads one file into a list of its own. Its warnings and errors (those of
-// the decompression command's own text aside, which it writes on the
-// standard error itself) are the file's warnings, in the order they were
-// given; its progress lines are dropped.
+// Reads one file into a list of its own. Its warnings and errors, the
+// decompression command's own text included, are the file's warnings, in
+// the order they were given; its progress lines are dropped.
 file_report read_file(const char *name)
 {
     file_report r;

@@ -156,4 +156,37 @@ TEST_F(MessageSinkRead, EachLineHasItsSeverityAndChannel)
     }
 }
 
+// A decompression command's own complaint is part of what reading the file
+// says: with a sink installed it reaches the sink, not the terminal, and
+// comes before the reader's own warning about the failed decompression.
+TEST_F(MessageSinkRead, DecompressionCommandsTextReachesTheSink)
+{
+    // the first 24 bytes of a gzip stream: gzip reads some data, then fails
+    static const unsigned char cut_short[] = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                              0x00, 0x03, 0x53, 0x51, 0x70, 0x71, 0x0c, 0x71,
+                                              0xb4, 0x75, 0x0e, 0x0d, 0x0a, 0x73, 0x35, 0x72};
+    const std::string bytes(reinterpret_cast<const char *>(cut_short), sizeof cut_short);
+    // by its name, and by its first bytes under a name that says nothing
+    for (const char *name : {"cut.qox.gz", "cut.qox"}) {
+        SCOPED_TRACE(name);
+        filetest::write_file(name, bytes);
+        Recorder r;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        {
+            CNmessage_scope scope(&r);
+            read_file(name, 0);
+        }
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const std::size_t said = r.err.find("gzip: ");
+        const std::size_t warned = r.err.find("   warning : decompression of ");
+        ASSERT_NE(said, std::string::npos) << r.err;
+        ASSERT_NE(warned, std::string::npos) << r.err;
+        EXPECT_LT(said, warned);
+        EXPECT_NE(r.err.find("unexpected end of file\n"), std::string::npos) << r.err;
+    }
+}
+
 } // namespace
