@@ -1,5 +1,6 @@
 #include "input/stream.h"
 
+#include "input/message.h"
 #include "input/numbers.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -432,14 +434,47 @@ int start_feeder(int fd, const unsigned char *head, std::size_t n, pid_t *feeder
     return fds[0];
 }
 
+// Where a command started now writes its standard error: the terminal as
+// it stands, or, while the calling thread collects messages, a file in
+// memory whose text goes to the sink when the stream closes (a collecting
+// caller sees nothing on the terminal, and the reading's messages keep the
+// command's own reason). -1: the terminal.
+int messages_file()
+{
+    if (!CNmessage_sink_current())
+        return -1;
+    return memfd_create("decompressor-messages", MFD_CLOEXEC);
+}
+
+// Hands what the command wrote into fd to the message sink, in bounded
+// pieces, and closes fd.
+void pass_on_messages(int fd)
+{
+    char piece[4096];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, piece, sizeof piece, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        CNmessage_text(CNseverity::warning, CNchannel::err,
+                       std::string_view(piece, static_cast<std::size_t>(n)));
+        at += n;
+    }
+    ::close(fd);
+}
+
 // Starts the command of d on filename, the name as one argument that no
 // shell sees, and returns the read end of its output pipe; -1 with the
 // error number in *err when it could not be started. With input >= 0 the
 // command reads that descriptor as its standard input instead, and gets no
-// name.
+// name. *messages is the file its standard error goes to (messages_file),
+// or -1.
 int spawn_decompressor(const Decompressor &d, const char *filename, pid_t *child, int *err,
-                       int input = -1)
+                       int *messages, int input = -1)
 {
+    *messages = -1;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         *err = errno;
@@ -456,6 +491,9 @@ int spawn_decompressor(const Decompressor &d, const char *filename, pid_t *child
     rc = posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     if (rc == 0 && input >= 0)
         rc = posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    const int errors = messages_file();
+    if (rc == 0 && errors >= 0)
+        rc = posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     // the command gets no other descriptor of the process: a pipe the
     // process writes without close-on-exec (its standard input's writer, a
@@ -485,9 +523,12 @@ int spawn_decompressor(const Decompressor &d, const char *filename, pid_t *child
     if (rc != 0) {
         *err = rc;
         ::close(fds[0]);
+        if (errors >= 0)
+            ::close(errors);
         return -1;
     }
     *child = pid;
+    *messages = errors;
     return fds[0];
 }
 
@@ -672,6 +713,12 @@ int CNstream::close()
         } while (r < 0 && errno == EINTR);
         feeder_ = -1;
     }
+    if (messages_fd_ >= 0) {
+        // the command has ended: all it had to say is in the file
+        const int fd = messages_fd_;
+        messages_fd_ = -1;
+        pass_on_messages(fd);
+    }
     return status;
 }
 
@@ -710,7 +757,8 @@ bool open_by_signature(const char *filename, std::unique_ptr<CNstream> &fp, int 
         input = start_feeder(fd, fp->data(), fp->avail(), &feeder, &err);
     }
     pid_t child = 0;
-    int out = input >= 0 ? spawn_decompressor(*d, filename, &child, &err, input) : -1;
+    int messages = -1;
+    int out = input >= 0 ? spawn_decompressor(*d, filename, &child, &err, &messages, input) : -1;
     if (input != fd && input >= 0)
         ::close(input);
     fp->close();
@@ -721,12 +769,14 @@ bool open_by_signature(const char *filename, std::unique_ptr<CNstream> &fp, int 
             while (::waitpid(feeder, nullptr, 0) < 0 && errno == EINTR) {
             }
         }
-        fprintf(stderr, "   warning : cannot start %s %s for %s (%s)\n", d->program, d->option,
-                filename, std::strerror(err));
+        CNmessage(CNseverity::warning, CNchannel::err,
+                  "   warning : cannot start %s %s for %s (%s)\n", d->program, d->option, filename,
+                  std::strerror(err));
         return false;
     }
     fp = CNstream::from_fd(out, child, filename);
     fp->attach_feeder(feeder);
+    fp->attach_messages(messages);
     fp->set_command(std::string(d->program) + " " + d->option);
     *ispipe = 1;
     return true;
@@ -743,18 +793,21 @@ int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe
         std::size_t command = std::strlen(d->program) + 1 + std::strlen(d->option) + 1 +
                               std::strlen(filename);
         if (d->classic && command > MAX_COMMAND) {
-            fprintf(stderr, "cat : couldn't open file %s\n", filename);
+            CNmessage(CNseverity::error, CNchannel::err, "cat : couldn't open file %s\n", filename);
             return 0;
         }
         pid_t child = 0;
         int err = 0;
-        int fd = spawn_decompressor(*d, filename, &child, &err);
+        int messages = -1;
+        int fd = spawn_decompressor(*d, filename, &child, &err, &messages);
         if (fd >= 0) {
             fp = CNstream::from_fd(fd, child, filename);
+            fp->attach_messages(messages);
             *ispipe = 1;
         } else if (!d->classic) {
-            fprintf(stderr, "   warning : cannot start %s %s for %s (%s)\n", d->program, d->option,
-                    filename, std::strerror(err));
+            CNmessage(CNseverity::warning, CNchannel::err,
+                      "   warning : cannot start %s %s for %s (%s)\n", d->program, d->option,
+                      filename, std::strerror(err));
             return 0;
         }
     } else {
@@ -772,12 +825,12 @@ int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe
             fp = CNstream::from_fd(fd, 0, filename);
     }
     if (!fp) {
-        fprintf(stderr, "cat : couldn't open file %s\n", filename);
+        CNmessage(CNseverity::error, CNchannel::err, "cat : couldn't open file %s\n", filename);
         return 0;
     }
     struct stat st;
     if (fstat(fp->fd_for_status(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        fprintf(stderr, "cat : \"%s\" is a directory!\n", filename);
+        CNmessage(CNseverity::error, CNchannel::err, "cat : \"%s\" is a directory!\n", filename);
         CNclose_file(fp, *ispipe);
         return 0;
     }
@@ -794,24 +847,26 @@ void CNclose_file(std::unique_ptr<CNstream> &fp, int)
         // Data cut short by a failing device or file system would otherwise
         // pass for the whole file.
         if (fp->read_failed())
-            fprintf(stderr, "   warning : reading %s failed; its data may be incomplete\n",
-                    fp->name());
+            CNmessage(CNseverity::warning, CNchannel::err,
+                      "   warning : reading %s failed; its data may be incomplete\n", fp->name());
         const Decompressor *d = fp->is_pipe() ? decompressor_for(fp->name()) : nullptr;
         const std::string command = fp->command();
         int status = fp->close();
         if (status != 0 && !command.empty()) {
-            fprintf(stderr,
-                    "   warning : decompression of %s by %s failed (status %d); its data may be incomplete\n",
-                    fp->name(), command.c_str(), status);
+            CNmessage(CNseverity::warning, CNchannel::err,
+                      "   warning : decompression of %s by %s failed (status %d); its data may be "
+                      "incomplete\n",
+                      fp->name(), command.c_str(), status);
         } else if (status != 0) {
             if (d == nullptr || d->classic)
-                fprintf(stderr,
-                        "   warning : decompression of %s failed; its data may be incomplete\n",
-                        fp->name());
+                CNmessage(CNseverity::warning, CNchannel::err,
+                          "   warning : decompression of %s failed; its data may be incomplete\n",
+                          fp->name());
             else
-                fprintf(stderr,
-                        "   warning : decompression of %s by %s %s failed (status %d); its data may be incomplete\n",
-                        fp->name(), d->program, d->option, status);
+                CNmessage(CNseverity::warning, CNchannel::err,
+                          "   warning : decompression of %s by %s %s failed (status %d); its data "
+                          "may be incomplete\n",
+                          fp->name(), d->program, d->option, status);
         }
         fp.reset();
     }
@@ -1153,22 +1208,28 @@ void CNerr_message(int errcode, int lineno)
 {
     switch (errcode) {
     case 0:
-        fprintf(stderr, "Error: End-of-File encountered at line #%d\n", lineno);
+        CNmessage(CNseverity::error, CNchannel::err, "Error: End-of-File encountered at line #%d\n",
+                  lineno);
         break;
     case 1:
-        fprintf(stderr, "Error: Plot Curves <= 0 at line #%d\n", lineno);
+        CNmessage(CNseverity::error, CNchannel::err, "Error: Plot Curves <= 0 at line #%d\n",
+                  lineno);
         break;
     case 2:
-        fprintf(stderr, "Error: Plot Points <= 0 at line #%d\n", lineno);
+        CNmessage(CNseverity::error, CNchannel::err, "Error: Plot Points <= 0 at line #%d\n",
+                  lineno);
         break;
     case 4:
-        fprintf(stderr, "Error: Expecting xmin, xmax, etc. Stopped at line #%d\n", lineno);
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Error: Expecting xmin, xmax, etc. Stopped at line #%d\n", lineno);
         break;
     case 5:
-        fprintf(stderr, "Error: Expecting nx, ny. Stopped at line #%d\n", lineno);
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Error: Expecting nx, ny. Stopped at line #%d\n", lineno);
         break;
     default:
-        fprintf(stderr, "Error: Incorrect Format! Stopped at line #%d\n", lineno);
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Error: Incorrect Format! Stopped at line #%d\n", lineno);
         break;
     }
 }

@@ -60,6 +60,9 @@ public:
     // ("gzip -dc"), for messages; empty otherwise.
     void set_command(std::string command) { command_ = std::move(command); }
     const std::string &command() const { return command_; }
+    // A file the child writes its standard error into, read back and handed
+    // to the message sink on close (the stream owns and closes it).
+    void attach_messages(int fd) { messages_fd_ = fd; }
     // True when a read of the descriptor failed (an I/O error, not the end
     // of the input); the stream then ended early.
     bool read_failed() const { return read_error_; }
@@ -70,7 +73,8 @@ public:
     // Closes the descriptor and waits for the child, if any; returns the
     // child's exit status (0 for plain files and memory streams). What the
     // child still writes is read and dropped first, so a reader that stopped
-    // early never makes it fail on a closed pipe.
+    // early never makes it fail on a closed pipe. What the child wrote on
+    // its standard error while a sink was installed is handed on then.
     int close();
 
 private:
@@ -87,6 +91,7 @@ private:
     int fd_ = -1;
     pid_t child_ = 0;
     pid_t feeder_ = 0;
+    int messages_fd_ = -1;
     std::string name_;
     std::string command_;
     std::size_t mem_end_ = 0;  // memory streams: end of the bytes
