@@ -41,6 +41,10 @@ enum class Format { qox, zentra, morvik };
 // Whether write() puts the numeric arrays in binary (little-endian) form.
 enum class Binary : bool { no = false, yes = true };
 
+// Whether write() gives text numbers the shortest digits that read back to
+// the same double (the converters' --exact) instead of "%g".
+enum class Exact : bool { no = false, yes = true };
+
 // How a grid is cut into cells for contouring (the file option interp):
 // one rectangle per grid cell, two or four triangles per cell, or one flat
 // rectangle per value (cell plot).
@@ -293,10 +297,11 @@ File read(const std::string &path, Format format = Format::qox,
 // Writes the datasets as one QOX file, the same bytes the converters write
 // for the same datasets; throws Error when the file cannot be written.
 void write(const std::string &path, const File &file, Binary binary = Binary::no,
-           const MessageHandler &handler = {});
+           Exact exact = Exact::no, const MessageHandler &handler = {});
 // Writes the given datasets (of any Files still alive), in order.
 void write(const std::string &path, std::span<const Dataset> datasets,
-           Binary binary = Binary::no, const MessageHandler &handler = {});
+           Binary binary = Binary::no, Exact exact = Exact::no,
+           const MessageHandler &handler = {});
 
 // Traced contours without a File: the levels, each with its curves, as a
 // gridded CONTOUR dataset of these arrays would be traced.
