@@ -1,6 +1,7 @@
 // Files: the owner of a list of datasets, reading one and writing them.
 #include "api/access.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "foreign/ruzo2r.h"
@@ -17,13 +18,31 @@ void DatasetDeleter::operator()(CNdataset *ds) const
     CNdelete_dataset(ds);
 }
 
+namespace {
+
+// Room for extra more elements, growing geometrically so that datasets
+// appended one at a time cost no quadratic copying.
+template <class T>
+void make_room(std::vector<T> &v, std::size_t extra)
+{
+    const std::size_t needed = v.size() + extra;
+    if (needed > v.capacity())
+        v.reserve(std::max(needed, 2 * v.capacity()));
+}
+
+} // namespace
+
 Dataset File::Impl::adopt(CNdataset *ds)
 {
     OwnedDataset owner(ds);
-    owned.reserve(owned.size() + 1);
-    handles.reserve(handles.size() + 1);
+    // ds is freed by owner, or by owned, whatever fails
     owned.push_back(std::move(owner));
-    handles.push_back(Access::dataset(ds));
+    try {
+        handles.push_back(Access::dataset(ds));
+    } catch (...) {
+        owned.pop_back();
+        throw;
+    }
     if (next_id <= ds->ID)
         next_id = ds->ID + 1;
     return handles.back();
@@ -76,9 +95,9 @@ void File::append(File &&other)
         return;
     Impl &from = *other.impl_;
     Impl &to = Access::impl(*this);
-    to.owned.reserve(to.owned.size() + from.owned.size());
-    to.handles.reserve(to.handles.size() + from.handles.size());
-    to.messages.reserve(to.messages.size() + from.messages.size());
+    make_room(to.owned, from.owned.size());
+    make_room(to.handles, from.handles.size());
+    make_room(to.messages, from.messages.size());
     for (OwnedDataset &ds : from.owned)
         to.owned.push_back(std::move(ds));
     to.handles.insert(to.handles.end(), from.handles.begin(), from.handles.end());
