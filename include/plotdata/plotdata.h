@@ -9,6 +9,9 @@
 // whose what() is the library's own message for the failure (for a read,
 // the reader's message, as the converters print it). The layers below the
 // API never throw; the API turns their null or status results into Error.
+// As in the standard library, File::operator[] past the end throws
+// std::out_of_range and exhausted memory std::bad_alloc; an exception a
+// MessageHandler throws is rethrown once the library call has finished.
 //
 // Messages: nothing is printed on the terminal. Every message the library
 // gives during a call goes to the call's MessageHandler when one is given,
@@ -67,7 +70,7 @@ struct Message {
     std::string text;
 };
 
-// Called with every message as it is given; it must not throw.
+// Called with every message as it is given (from the calling thread).
 using MessageHandler = std::function<void(const Message &)>;
 
 // The failure of an API call: what() is the library's message (the lines of
