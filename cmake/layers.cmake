@@ -30,11 +30,10 @@ function(plotdata_layer name)
     set(srcs ${empty})
   endif()
   add_library(pd_${name} OBJECT ${srcs})
-  target_include_directories(pd_${name} PUBLIC ${PROJECT_SOURCE_DIR}/lib)
-  if(name STREQUAL "api")
-    # the public header, as users include it
-    target_include_directories(pd_${name} PUBLIC ${PROJECT_SOURCE_DIR}/include)
-  endif()
+  # include/ too: the public headers, as users include them; the point
+  # record of the model layer is the public point type
+  target_include_directories(pd_${name} PUBLIC ${PROJECT_SOURCE_DIR}/lib
+                             ${PROJECT_SOURCE_DIR}/include)
   set_target_properties(pd_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 

@@ -35,6 +35,8 @@
 #include <utility>
 #include <vector>
 
+#include <plotdata/point.h>
+
 namespace plotdata {
 
 // The file formats read: QOX, and the count-prefixed 3D (zentra) and 2D
@@ -91,16 +93,8 @@ private:
 // no option takes gives the reader's warning, not an error.
 using Options = std::vector<std::pair<std::string, std::string>>;
 
-// One point as the library stores it: a curve's points are one contiguous
-// array of these (stride sizeof(Point) = 32 bytes, x, y, z at byte offsets
-// 8, 16, 24), handed out without a copy.
-struct Point {
-    int id;
-    short flag;
-    double x;
-    double y;
-    double z;
-};
+// One point as the library stores it (<plotdata/point.h>): a curve's
+// points are one contiguous array of these, handed out without a copy.
 
 // The extent of a dataset's data.
 struct Bounds {

@@ -19,16 +19,6 @@
 
 namespace plotdata {
 
-// A curve's points are handed out as they lie in its array, so the public
-// Point must be the record's exact image.
-static_assert(sizeof(Point) == sizeof(CNpoint_data));
-static_assert(alignof(Point) == alignof(CNpoint_data));
-static_assert(offsetof(Point, id) == offsetof(CNpoint_data, ID));
-static_assert(offsetof(Point, flag) == offsetof(CNpoint_data, flag));
-static_assert(offsetof(Point, x) == offsetof(CNpoint_data, x));
-static_assert(offsetof(Point, y) == offsetof(CNpoint_data, y));
-static_assert(offsetof(Point, z) == offsetof(CNpoint_data, z));
-
 namespace {
 
 std::string text_of(const CNstring &s)
@@ -83,7 +73,7 @@ std::span<const Point> Curve::points() const
     const CNcurve *C = Access::record(*this);
     if (!C || C->points.empty())
         return {};
-    return {reinterpret_cast<const Point *>(C->points.data()), C->points.size()};
+    return {C->points.data(), C->points.size()};
 }
 
 int Curve::id() const

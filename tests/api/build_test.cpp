@@ -137,7 +137,7 @@ TEST_F(ApiBuild, OneCurveTakesTheCurveOptionsAndZMakesItThreeD)
     const auto p = three.curves()[0].points();
     ASSERT_EQ(p.size(), 3u);
     EXPECT_EQ(p[2].z, 9.0);
-    EXPECT_EQ(p[2].id, 2);
+    EXPECT_EQ(p[2].ID, 2);
 }
 
 TEST_F(ApiBuild, VectorsWriteWhatTheConverterWrites)

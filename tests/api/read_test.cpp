@@ -57,7 +57,7 @@ void expect_curve_matches(const plotdata::Curve &c, const CNcurve *C)
     const auto pts = c.points();
     ASSERT_EQ(pts.size(), C->points.size());
     for (std::size_t i = 0; i < pts.size(); ++i) {
-        EXPECT_EQ(pts[i].id, C->points[i].ID) << "point " << i;
+        EXPECT_EQ(pts[i].ID, C->points[i].ID) << "point " << i;
         EXPECT_EQ(pts[i].x, C->points[i].x) << "point " << i;
         EXPECT_EQ(pts[i].y, C->points[i].y) << "point " << i;
         EXPECT_EQ(pts[i].z, C->points[i].z) << "point " << i;

@@ -33,11 +33,12 @@ foreach(f ${BINDIR}/qox2qox ${BINDIR}/zentra2qox ${BINDIR}/morvik2qox ${picture_
   endif()
 endforeach()
 
-# Only the public header is installed: the layers' own headers (model/,
+# Only the public headers are installed: the layers' own headers (model/,
 # input/, ...) stay out of the users' include path.
 file(GLOB_RECURSE headers RELATIVE ${prefix}/${INCLUDEDIR} ${prefix}/${INCLUDEDIR}/*)
-if(NOT headers STREQUAL "plotdata/plotdata.h")
-  message(FATAL_ERROR "installed headers: ${headers}\nexpected only plotdata/plotdata.h")
+list(SORT headers)
+if(NOT headers STREQUAL "plotdata/plotdata.h;plotdata/point.h")
+  message(FATAL_ERROR "installed headers: ${headers}\nexpected only plotdata/plotdata.h and plotdata/point.h")
 endif()
 
 # Only the scratch prefix may provide the package, not a copy installed on
