@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/fatal.h"
 #include "input/message.h"
 
 struct CNdataset;
@@ -113,7 +114,9 @@ private:
 };
 
 // One API call into the library: every message the library gives while it
-// lives goes to the collector, none to the terminal.
+// lives goes to the collector, none to the terminal, and where the library
+// has a failure result for exhausted memory it gives that instead of ending
+// the caller's process.
 class Call {
 public:
     Call(std::vector<Message> &kept, const MessageHandler &handler)
@@ -139,6 +142,7 @@ public:
 private:
     MessageCollector collector_;
     CNmessage_scope scope_;
+    CNfatal_returns fatal_;
 };
 
 // lower-case copy of an option keyword, as the tokenizer gives it

@@ -88,10 +88,14 @@ void close_curve(CNcurve *C, CNcurve_property &cp)
     CNset_default_curve_property(&cp);
 }
 
-// A copy of values in an array the grid records own.
+// A copy of values in an array the grid records own; the caller's arrays
+// may be as large as the memory left, so running out is an exception here,
+// not the end of the process.
 double *grid_array(std::span<const double> values)
 {
-    double *a = CNcreate_1D_double_array(static_cast<int>(values.size()));
+    double *a = CNtry_create_1D_double_array(static_cast<int>(values.size()));
+    if (!a)
+        throw std::bad_alloc();
     if (!values.empty())
         std::memcpy(a, values.data(), values.size() * sizeof(double));
     return a;
