@@ -124,6 +124,13 @@ TEST_F(ApiFile, FailuresThrowTheLibrarysMessage)
     const std::string missing = path("missing.qox");
     const std::string empty = put("empty.qox", "");
     const std::string words = put("words.qox", "hello world\n");
+    // count-prefixed files that stop short: the text reader fails, the
+    // caller's process goes on (a binary zentra file, which the reader of
+    // the binary form would end the process on, is not read as binary)
+    const std::string cut3d = put("cut.zentra", "0 10 0 5 -1 1\n1\n2\n0 0 0\n1 2\n");
+    const std::string cut2d = put("cut.morvik", "0 4 0 2\n1\n3\n0 0\n1 1\n2\n");
+    const std::string binary3d =
+        put("binary.zentra", std::string("\0\0\0\0\0\0\xf0\x3f\0\0\0\0\0\0\0\0", 16));
     const Row rows[] = {
         {missing, plotdata::Format::qox, "cat : couldn't open file " + missing},
         {missing, plotdata::Format::zentra, "cat : couldn't open file " + missing},
@@ -132,6 +139,22 @@ TEST_F(ApiFile, FailuresThrowTheLibrarysMessage)
         {words, plotdata::Format::qox,
          "   CURVE2D  : Format error - couldn't read data!\n"
          "   ***Error! Kelvaro file-read was unsuccessful."},
+        {cut3d, plotdata::Format::zentra,
+         "Incorrect data at data-point #2 (of 2) in curve #1 (of 1)\n"
+         "Expecting more curves...\n"
+         "Expecting more data points...\n"
+         "Error: Incorrect Format! Stopped at line #6\n"
+         "   ***Error! Ziru3D file-read was unsuccessful."},
+        {cut2d, plotdata::Format::morvik,
+         "Incorrect data at data-point #3 (of 3) in curve #1 (of 1)\n"
+         "Expecting more curves...\n"
+         "Expecting more data points...\n"
+         "Error: Incorrect Format! Stopped at line #7\n"
+         "   ***Error! Ruzo2R file-read was unsuccessful."},
+        {binary3d, plotdata::Format::zentra,
+         "Error: End-of-File encountered at line #1\n"
+         "Error: Expecting xmin, xmax, etc. Stopped at line #1\n"
+         "   ***Error! Ziru3D file-read was unsuccessful."},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.path);
