@@ -93,9 +93,15 @@ Options Curve::options() const
     const CNcurve *C = Access::record(*this);
     if (!C)
         return {};
+    // the writer warns about a label it cuts to fit its line; a question
+    // about a curve is answered quietly
+    std::vector<Message> quiet;
+    Call call(quiet, {});
     std::string text;
     CNwrite_curve_options(text, &C->property);
-    return option_pairs(text);
+    Options pairs = option_pairs(text);
+    call.done();
+    return pairs;
 }
 
 // Datasets
@@ -160,8 +166,13 @@ Options Dataset::options() const
     const CNdataset *ds = Access::record(*this);
     if (!ds)
         return {};
+    // as for a curve: the writer's warnings are not the caller's to see
+    std::vector<Message> quiet;
+    Call call(quiet, {});
     // the shortest digits that read back to each number, not "%g"
-    return option_pairs(CNblock_option_text(ds, grid_axes(ds), true));
+    Options pairs = option_pairs(CNblock_option_text(ds, grid_axes(ds), true));
+    call.done();
+    return pairs;
 }
 
 std::optional<std::string> Dataset::option(std::string_view keyword) const

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -229,6 +231,31 @@ TEST(ApiMessages, OptionWarningsGoToTheFileAndTheHandlerNotTheTerminal)
     ASSERT_EQ(file.messages().size(), 1u);
     EXPECT_EQ(file.messages()[0].text, seen[0].text);
     EXPECT_EQ(file[0].toplabel(), "fine");
+}
+
+TEST(ApiMessages, OptionsOfLabelsTooLongForTheirLinePrintNothing)
+{
+    // the option text is made as the writer makes it, which cuts such
+    // labels with a warning: a question about a dataset prints nothing
+    const std::vector<double> x = {0, 1, 2}, y = {1, 2, 3};
+    const std::string long_label(1500, 'a');
+    plotdata::File file;
+    plotdata::CurveArrays curve{x, y, {}, {{"linelabel", long_label}}};
+    const plotdata::Dataset d = file.add_curves(
+        "c", std::span<const plotdata::CurveArrays>(&curve, 1), {{"toplabel", long_label}});
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const plotdata::Options options = d.options();
+    const std::optional<std::string> toplabel = d.option("toplabel");
+    const plotdata::Options curve_options = d.curves().at(0).options();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // the label as it would be written: cut, not dropped
+    ASSERT_TRUE(toplabel.has_value());
+    EXPECT_FALSE(toplabel->empty());
+    EXPECT_EQ(long_label.compare(0, toplabel->size(), *toplabel), 0);
+    EXPECT_FALSE(curve_options.empty());
+    EXPECT_EQ(d.toplabel(), long_label);
 }
 
 TEST(ApiMessages, ReadProgressIsCollectedAndAThrowingHandlerIsRethrown)
