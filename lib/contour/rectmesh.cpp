@@ -3,6 +3,7 @@
 #include "contour/gridset.h"
 #include "contour/endindex.h"
 #include "model/dataset.h"
+#include "input/fatal.h"
 #include "input/message.h"
 
 #include <algorithm>
@@ -395,9 +396,10 @@ bool partition(Mesh &m, const Grid &g, int nz, int contintrp)
         made = convert(m, g, contintrp);
     } catch (const std::bad_alloc &) {
         // The node or corner pointer array: an array of the library's kind
-        // that cannot be had ends the run, here as everywhere.
+        // that cannot be had ends a converter's run, here as everywhere; a
+        // caller that takes failures gets the lists back as they were.
         CNmessage(CNseverity::error, CNchannel::err, "Out of memory\n");
-        std::exit(-1);
+        if (CNfatal_ends_process()) std::exit(-1);
     }
     if (made) return true;
     // Cells first: they refer to the nodes, the nodes to the points.

@@ -9,14 +9,17 @@ namespace {
 
 // Every block has at least one element, so a zero-length array is still a
 // valid, freeable pointer; bounds checks keep that element unreachable.
-void *alloc_block(std::size_t count, std::size_t elsize)
+// Null when the memory cannot be had.
+void *try_alloc_block(std::size_t count, std::size_t elsize)
 {
     if (count == 0) count = 1;
-    if (count > SIZE_MAX / elsize) {
-        CNmessage(CNseverity::error, CNchannel::err, "Out of memory\n");
-        std::exit(-1);
-    }
-    void *p = std::calloc(count, elsize);
+    if (count > SIZE_MAX / elsize) return nullptr;
+    return std::calloc(count, elsize);
+}
+
+void *alloc_block(std::size_t count, std::size_t elsize)
+{
+    void *p = try_alloc_block(count, elsize);
     if (!p) {
         CNmessage(CNseverity::error, CNchannel::err, "Out of memory\n");
         std::exit(-1);
@@ -93,6 +96,11 @@ void CNfree_1D_int_array(int *array)
 double *CNcreate_1D_double_array(int n)
 {
     return static_cast<double *>(alloc_block(length_of(n), sizeof(double)));
+}
+
+double *CNtry_create_1D_double_array(int n)
+{
+    return static_cast<double *>(try_alloc_block(length_of(n), sizeof(double)));
 }
 
 void CNset_1D_double_array_value(double *array, int i, int n, const double *value)

@@ -16,6 +16,9 @@ void CNfree_1D_int_array(int *array);
 
 // A zeroed block of n doubles; n <= 0 gives a block with no accessible element.
 double *CNcreate_1D_double_array(int n);
+// As CNcreate_1D_double_array, but null when the memory cannot be had, for a
+// caller that can report the failure itself.
+double *CNtry_create_1D_double_array(int n);
 // Stores *value at i; exits with the bounds message unless 0 <= i < n.
 void CNset_1D_double_array_value(double *array, int i, int n, const double *value);
 // The value at i; exits with the bounds message unless 0 <= i < n.

@@ -3,16 +3,13 @@
 
 #include <vector>
 
+#include <plotdata/point.h>
+
 // The fields of one point, 32 bytes: a curve holds its points as one array
 // of these (CNpoint_array), with no links, since large curve files hold
-// millions of them.
-struct CNpoint_data {
-    int ID = 0;
-    short flag = 0;
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-};
+// millions of them. The record is the public point type itself, so that the
+// API can hand a curve's array out without a copy and without a cast.
+using CNpoint_data = plotdata::Point;
 
 // A point of a dataset's mesh list, which mesh nodes refer to: the fields
 // and the links of the list.
