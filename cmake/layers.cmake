@@ -3,7 +3,7 @@
 # the objects of a layer and of everything below it, so a layer that reaches
 # upwards fails to link instead of silently growing a cycle.
 
-set(PLOTDATA_LAYERS input options model contour writer reader foreign export)
+set(PLOTDATA_LAYERS input options model contour writer reader foreign export api)
 set(PLOTDATA_DEPS_input "")
 set(PLOTDATA_DEPS_options input)
 set(PLOTDATA_DEPS_model options input)
@@ -17,6 +17,8 @@ set(PLOTDATA_DEPS_foreign model options input)
 set(PLOTDATA_DEPS_plot contour model options input)
 # summaries and curve export (JSON, CSV, GeoJSON); knows no program
 set(PLOTDATA_DEPS_export writer contour model options input)
+# the public C++ API (<plotdata/plotdata.h>): owners over the layers below
+set(PLOTDATA_DEPS_api writer reader foreign contour model options input)
 
 # plotdata_layer(NAME): the object library pd_NAME from lib/NAME/*.cpp
 function(plotdata_layer name)
@@ -29,6 +31,10 @@ function(plotdata_layer name)
   endif()
   add_library(pd_${name} OBJECT ${srcs})
   target_include_directories(pd_${name} PUBLIC ${PROJECT_SOURCE_DIR}/lib)
+  if(name STREQUAL "api")
+    # the public header, as users include it
+    target_include_directories(pd_${name} PUBLIC ${PROJECT_SOURCE_DIR}/include)
+  endif()
   set_target_properties(pd_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 

@@ -176,7 +176,7 @@ struct Level {
 class Dataset {
 public:
     DatasetType type() const;
-    // The block type name the file uses: "CURVE2D", "CONTOUR", ...
+    // The library's display name of the type: "2D Curve", "Contour", ...
     std::string type_name() const;
     // The NAME the writer gives the block (empty for a made-up name).
     std::string name() const;

@@ -71,6 +71,23 @@ Fast try_fast_line(CNstream *fp, int *lineno, CNblock_reader &reader)
     return Fast::done;
 }
 
+// Offers one pair to the records in order; warns when none takes it.
+void offer_to_records(const char *key, const char *val, const CNblock_records &records,
+                      int verbose)
+{
+    if (records.view && CNparse_view_property(records.view, key, val, verbose))
+        return;
+    if (records.plot && CNparse_plotset_property(records.plot, key, val, verbose))
+        return;
+    if (records.data && CNparse_dataset_property(records.data, key, val, verbose))
+        return;
+    if (records.gbcurve && CNparse_gbcurve_property(records.gbcurve, key, val, verbose))
+        return;
+    if (records.curve && CNparse_curve_property(records.curve, key, val, verbose))
+        return;
+    std::fprintf(stderr, "   warning : Invalid option \"%s=%s\"\n", key, val);
+}
+
 } // namespace
 
 void CNblock_reader::long_data_line(CNstream *fp, char *line, int len, int *lineno)
@@ -118,23 +135,17 @@ void CNqox_parse_options(const char *text, CNblock_reader &reader, const CNblock
         bool took = reader.own_option(argtbl[i], valtbl[i]);
         CNdownshift(took ? 1 : 0, i, argtbl, valtbl);
     }
-    for (int i = 0; i < argtbl.count(); ++i) {
-        const char *key = argtbl[i];
-        const char *val = valtbl[i];
-        if (records.view && CNparse_view_property(records.view, key, val, verbose))
-            continue;
-        if (records.plot && CNparse_plotset_property(records.plot, key, val, verbose))
-            continue;
-        if (records.data && CNparse_dataset_property(records.data, key, val, verbose))
-            continue;
-        if (records.gbcurve && CNparse_gbcurve_property(records.gbcurve, key, val, verbose))
-            continue;
-        if (records.curve && CNparse_curve_property(records.curve, key, val, verbose))
-            continue;
-        std::fprintf(stderr, "   warning : Invalid option \"%s=%s\"\n", key, val);
-    }
+    for (int i = 0; i < argtbl.count(); ++i)
+        offer_to_records(argtbl[i], valtbl[i], records, verbose);
     CNfreewords(argtbl);
     CNfreewords(valtbl);
+}
+
+void CNqox_apply_option(const char *keyword, const char *value, CNblock_reader &reader,
+                        const CNblock_records &records, int verbose)
+{
+    if (!reader.own_option(keyword, value))
+        offer_to_records(keyword, value, records, verbose);
 }
 
 int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_reader &reader,

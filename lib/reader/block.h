@@ -193,6 +193,12 @@ int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_rea
 void CNqox_parse_options(const char *text, CNblock_reader &reader,
                          const CNblock_records &records, int verbose, int lineno = 0);
 
+// Hands one pair (keyword in lower case, value without quotes) out as
+// CNqox_parse_options does with each pair of a line: the reader's own
+// keywords first, then the records in order; warns when nobody takes it.
+// The caller turns a pending contours list into steps afterwards.
+void CNqox_apply_option(const char *keyword, const char *value, CNblock_reader &reader,
+                        const CNblock_records &records, int verbose);
 // "datafile" and the text, as the tokenizer expects an option or header
 // line. A text longer than the 990 characters that fit the tokenizer's line
 // buffer (its newline not counted) is cut at the last blank or tab within

@@ -79,6 +79,11 @@ private:
 
 } // namespace
 
+bool CNqox_take_joincurve(CNoptval *joincurve, const char *keyword, const char *value, int verbose)
+{
+    return take_joincurve(joincurve, keyword, value, verbose);
+}
+
 void read_gd_options(const char *text, CNview *view, CNplotset_property *pt,
                      CNdataset_property *dp, CNoptval *xmin, CNoptval *xmax, CNoptval *ymin,
                      CNoptval *ymax, CNoptval *nx, CNoptval *ny, CNoptval *xgrid,

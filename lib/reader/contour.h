@@ -15,3 +15,8 @@ void read_gd_options(const char *text, CNview *view, CNplotset_property *pt,
                      CNdataset_property *dp, CNoptval *xmin, CNoptval *xmax, CNoptval *ymin,
                      CNoptval *ymax, CNoptval *nx, CNoptval *ny, CNoptval *xgrid,
                      CNoptval *ygrid, CNoptval *joincurve, int *binary, int verbose);
+
+// Takes joincurve, the side of the mesh's boundary ring: high (2) or low
+// (1), or a boolean (on 1, off 0). True when keyword was joincurve.
+bool CNqox_take_joincurve(CNoptval *joincurve, const char *keyword, const char *value,
+                          int verbose);

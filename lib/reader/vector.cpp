@@ -145,43 +145,28 @@ void read_vector_options(const char *type, const char *text, CNview *view,
     CNqox_parse_options(text, own, {.view = view, .plot = pt, .data = dp, .curve = cp}, verbose);
 }
 
-int CNqox_read_vector_data(CNdataset *&dataset, int *dataID, const char *dname,
-                           const char *filename, CNstream *fp, int *lineno, std::string &header,
-                           int verbose)
+CNdataset *CNqox_make_vector_dataset(CNvector *&vectorhead, CNvector *&vectortail,
+                                     const CNbounds &bounds, CNblock_locals &local,
+                                     const CNcurve_property &cp, const char *filename,
+                                     const char *dname, int *dataID, int verbose)
 {
-    std::printf("\n   Reading VECTOR data...(line %d)\n", *lineno);
-    dataset = nullptr;
-
-    CNblock_locals local;
-    CNcurve_property cp;
-
-    VectorBlock block(lineno, verbose);
-    CNblock_records records = local.records();
-    records.curve = &cp;
-
-    int status = CNqox_read_block(fp, lineno, header, block, records, verbose);
-
-    int nvectors = block.count();
-    if (verbose)
-        std::printf("   Read %d vector(s)\n", nvectors);
-
     std::unique_ptr<CNvectorbox> box;
     double vscale = 1.0, vlogscale = 1.0;
-    double xmin = block.bounds.xmin, xmax = block.bounds.xmax;
-    double ymin = block.bounds.ymin, ymax = block.bounds.ymax;
-    double zmin = block.bounds.zmin, zmax = block.bounds.zmax;
-    if (block.vectorhead) {
-        double vmax = CNmax_vector(block.vectorhead);
-        double vmin = CNmin_vector(block.vectorhead);
+    double xmin = bounds.xmin, xmax = bounds.xmax;
+    double ymin = bounds.ymin, ymax = bounds.ymax;
+    double zmin = bounds.zmin, zmax = bounds.zmax;
+    if (vectorhead) {
+        double vmax = CNmax_vector(vectorhead);
+        double vmin = CNmin_vector(vectorhead);
         if (verbose) {
             std::printf("   Max magnitude = %g\n", vmax);
             std::printf("   Min magnitude = %g\n", vmin);
         }
-        vscale = CNdefault_vector_scale(block.vectorhead, block.vectortail, xmin, xmax, ymin,
+        vscale = CNdefault_vector_scale(vectorhead, vectortail, xmin, xmax, ymin,
                                         ymax, zmin, zmax, vmax);
-        vlogscale = CNdefault_vector_scale(block.vectorhead, block.vectortail, xmin, xmax, ymin,
+        vlogscale = CNdefault_vector_scale(vectorhead, vectortail, xmin, xmax, ymin,
                                            ymax, zmin, zmax, CNveclog10(vmax));
-        box.reset(CNmake_vectorbox(block.vectorhead, block.vectortail, vmin, vmax, 0));
+        box.reset(CNmake_vectorbox(vectorhead, vectortail, vmin, vmax, 0));
         if (!box)
             std::fprintf(stderr, "Error! Couldn't create a vector box!\n");
     }
@@ -209,6 +194,31 @@ int CNqox_read_vector_data(CNdataset *&dataset, int *dataID, const char *dname,
         if (verbose)
             CNprint_dataset(ds, 0);
     }
+    return ds;
+}
+
+int CNqox_read_vector_data(CNdataset *&dataset, int *dataID, const char *dname,
+                           const char *filename, CNstream *fp, int *lineno, std::string &header,
+                           int verbose)
+{
+    std::printf("\n   Reading VECTOR data...(line %d)\n", *lineno);
+    dataset = nullptr;
+
+    CNblock_locals local;
+    CNcurve_property cp;
+
+    VectorBlock block(lineno, verbose);
+    CNblock_records records = local.records();
+    records.curve = &cp;
+
+    int status = CNqox_read_block(fp, lineno, header, block, records, verbose);
+
+    int nvectors = block.count();
+    if (verbose)
+        std::printf("   Read %d vector(s)\n", nvectors);
+
+    CNdataset *ds = CNqox_make_vector_dataset(block.vectorhead, block.vectortail, block.bounds,
+                                              local, cp, filename, dname, dataID, verbose);
 
     CNdelete_curve_property_fields(&cp);
 

@@ -23,6 +23,8 @@ void CNwrite_block_head(CNoutput &out, CNdataset *ds, const std::string &name,
 // The option part of a block head: view, plotset and dataset options, and
 // the contour levels when they were given explicitly.
 void CNwrite_block_options(CNoutput &out, CNdataset *ds, int grid_axes = 0);
+// The text CNwrite_block_options writes ("%" lines), exact as in CNoutput.
+std::string CNblock_option_text(const CNdataset *ds, int grid_axes, bool exact);
 
 // The dataset's annotation lines, if it has any; every block writer puts
 // them after its options, so that an annotation read with a block is

@@ -185,15 +185,20 @@ std::string CNdataset_name(const CNdataset *ds)
     return std::string(label);
 }
 
-void CNwrite_block_options(CNoutput &out, CNdataset *ds, int grid_axes)
+std::string CNblock_option_text(const CNdataset *ds, int grid_axes, bool exact)
 {
     std::string text;
     CNwrite_view_options(text, ds->view.get());
-    CNwrite_plotset_options(text, &ds->plot_property, grid_axes, out.exact());
-    CNwrite_dataset_options(text, &ds->data_property, out.exact());
+    CNwrite_plotset_options(text, &ds->plot_property, grid_axes, exact);
+    CNwrite_dataset_options(text, &ds->data_property, exact);
     if (ds->data_property.stepmethod == CN_STEP_LEVELS && ds->cstephead)
-        CNwrite_contsteps(text, ds->cstephead, out.exact());
-    out.write(text);
+        CNwrite_contsteps(text, ds->cstephead, exact);
+    return text;
+}
+
+void CNwrite_block_options(CNoutput &out, CNdataset *ds, int grid_axes)
+{
+    out.write(CNblock_option_text(ds, grid_axes, out.exact()));
 }
 
 void CNwrite_block_head(CNoutput &out, CNdataset *ds, const std::string &name,
