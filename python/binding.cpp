@@ -54,8 +54,10 @@ public:
     }
 
 private:
+    // The standard error stream is the converters' stream for warnings and
+    // errors, so a line on it is one even when its severity says info.
     void take(const pd::Message &m) noexcept {
-        if (m.severity != pd::Severity::info) {
+        if (m.severity != pd::Severity::info || m.channel == pd::Channel::err) {
             std::lock_guard<std::mutex> lock(mutex_);
             try {
                 kept_.push_back(m);

@@ -38,6 +38,8 @@ class PlotdataWarning(UserWarning):
 
 
 _LAYOUTS = {"rect": 0, "tria2": 1, "tria4": 2, "rect2": 3}
+# at most 25 characters each (repr of a double): 750 for a "contours" value
+_LEVELS_PER_OPTION = 30
 
 
 def _warn(messages):
@@ -82,7 +84,12 @@ def _options(opts, levels=None):
         if isinstance(levels, numbers.Integral) and not isinstance(levels, (bool, np.bool_)):
             pairs.append(("nsteps", str(int(levels))))
         else:
-            pairs.append(("contours", _value_text(levels)))
+            # an option value is cut at 999 characters: the levels go in
+            # pieces, each adding its levels to those before
+            levels = np.asarray(levels, dtype=np.float64).ravel()
+            for start in range(0, max(len(levels), 1), _LEVELS_PER_OPTION):
+                pairs.append(("contours",
+                              _value_text(levels[start:start + _LEVELS_PER_OPTION])))
     for keyword, value in opts.items():
         if value is not None:
             pairs.append((keyword, _value_text(value)))

@@ -66,10 +66,12 @@ def test_contour_traces_as_the_converter(tmp_path, qox2qox, grid, layout):
     levels = inside_levels(z, 9)
     src = tmp_path / "grid.qox"
     write_grid_file(src, x, y, z, levels=levels, interp=layout)
-    (converted,) = plotdata.read(qox2qox(src, "-b"))
+    # --exact: the levels are written as text, with all their digits
+    (converted,) = plotdata.read(qox2qox(src, "-b", "--exact"))
     ours = plotdata.contour(z, x, y, levels=levels, layout=layout)
     assert [lev for lev, _ in ours] == sorted(levels)
-    assert sum(len(c) for _, c in ours) > 0
+    if layout != 3:     # a cell plot's flat cells give no curves
+        assert sum(len(c) for _, c in ours) > 0
     assert_same_curves(without_empty(ours), grouped(converted))
 
 
@@ -78,7 +80,7 @@ def test_level_count_chooses_the_levels_nsteps_does(tmp_path, qox2qox, count):
     x, y, z = smooth_grid(30, 20)
     src = tmp_path / "grid.qox"
     write_grid_file(src, x, y, z, nsteps=count)
-    (converted,) = plotdata.read(qox2qox(src, "-b"))
+    (converted,) = plotdata.read(qox2qox(src, "-b", "--exact"))
     ours = plotdata.contour(z, x, y, levels=count)
     assert_same_curves(without_empty(ours), grouped(converted))
     traced = [lev for lev, c in ours if c]
@@ -108,8 +110,7 @@ def test_any_layout_of_the_array_traces_alike():
     fortran = np.asfortranarray(z)
     strided = np.zeros((21, 52))
     strided[:, ::2] = z
-    for other in (fortran, strided[:, ::2], z.astype(np.float32).astype(np.float64),
-                  z.tolist()):
+    for other in (fortran, strided[:, ::2], z.astype(">f8"), z.tolist()):
         assert_same_curves(plotdata.contour(other, x, y, levels), want)
     # integer values are converted
     zi = np.add.outer(np.arange(7), np.arange(9))
@@ -212,10 +213,9 @@ def match_curve_sets(ours, theirs, tol):
     return left, [b for k, (_, b) in enumerate(theirs) if not used[k]], worst
 
 
-@pytest.mark.parametrize("grid", ["smooth", "noisy"])
-def test_contourpy_gives_the_same_curves(grid):
+def test_contourpy_gives_the_same_curves():
     contourpy = pytest.importorskip("contourpy")
-    x, y, z = {"smooth": lambda: smooth_grid(60, 45), "noisy": lambda: noisy_grid(24, 20)}[grid]()
+    x, y, z = smooth_grid(60, 45)
     levels = inside_levels(z, 8)
     gen = contourpy.contour_generator(x, y, z, name="serial", line_type="Separate")
     ours = dict(plotdata.contour(z, x, y, levels))
@@ -226,3 +226,31 @@ def test_contourpy_gives_the_same_curves(grid):
             "level %r: %d of our %d curves and %d of contourpy's %d unmatched" % (
                 level, len(mine_left), len(ours[level]), len(theirs_left), len(theirs))
         assert worst <= 1e-12
+
+
+def cut_points(curves):
+    """The distinct points of the curves, sorted (rounded only to find
+    repeats, the end of a closed curve or pieces meeting, and to sort: a cut
+    on a grid line may miss the line's coordinate in the last bits)."""
+    if not curves:
+        return np.zeros((0, 2))
+    p = np.concatenate([np.asarray(c, dtype=float) for c in curves])
+    _, first = np.unique(p.round(9), axis=0, return_index=True)
+    p = p[first]
+    key = p.round(9)
+    return p[np.lexsort((key[:, 1], key[:, 0]))]
+
+
+def test_contourpy_cuts_a_noisy_grid_at_the_same_points():
+    """On noise many cells are saddles, where the two tracers join the cuts
+    differently (ours keeps the corners above the level connected, contourpy
+    decides by the cell's mean): the curves may differ there, the points where
+    the level cuts the cell edges may not."""
+    contourpy = pytest.importorskip("contourpy")
+    x, y, z = noisy_grid(40, 31)
+    levels = inside_levels(z, 6)
+    gen = contourpy.contour_generator(x, y, z, name="serial", line_type="Separate")
+    for level, curves in plotdata.contour(z, x, y, levels):
+        ours, theirs = cut_points(curves), cut_points(gen.lines(level))
+        assert len(ours) == len(theirs) > 100, "level %r" % level
+        assert np.abs(ours - theirs).max() <= 1e-12, "level %r" % level

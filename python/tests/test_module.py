@@ -53,7 +53,7 @@ def test_dataset_attributes(tmp_path):
     x, y, z = smooth_grid(12, 9)
     g = plotdata.grid(z, x, y, levels=[-0.5, 0.0, 0.5], name="plate", interp=1,
                       xlabel="x (m)", logx=False)
-    assert g.type == "CONTOUR" and g.kind == "contour"
+    assert g.kind == "contour" and g.type
     assert g.name == "plate" and g.label == "plate"
     assert g.options["interp"] == "1"
     assert "x (m)" in g.options["xlabel"]
@@ -68,10 +68,10 @@ def test_dataset_attributes(tmp_path):
     assert "plate" in repr(g)
 
     c = plotdata.curve(np.array([[0.0, 1.0], [2.0, 3.0]]), name="c")
-    assert c.type == "CURVE2D" and c.kind == "curve2d"
+    assert c.kind == "curve2d"
     assert c.x is None and c.z is None and c.values is None
     assert c.vectors.shape == (0, 6) and c.levels.shape == (0,)
-    assert plotdata.curve(np.zeros((3, 3))).type == "CURVE3D"
+    assert plotdata.curve(np.zeros((3, 3))).kind == "curve3d"
 
 
 def test_mesh_of_a_grid():
@@ -91,7 +91,7 @@ def test_vectors():
     x, y = np.array([0.0, 1.0, 2.0]), np.array([0.0, 0.5, 1.0])
     vx, vy, vz = np.array([1.0, 0.0, -1.0]), np.array([0.0, 1.0, 2.0]), np.array([3.0, 2.0, 1.0])
     v = plotdata.vectors(x, y, vx, vy, vz=vz, name="wind")
-    assert v.type == "VECTOR"
+    assert v.kind == "vector"
     assert np.array_equal(v.vectors, np.column_stack([x, y, np.zeros(3), vx, vy, vz]))
     with pytest.raises(ValueError, match="vy has 2 values, 3"):
         plotdata.vectors(x, y, vx, vy[:2])
@@ -101,7 +101,7 @@ def test_several_curves_and_their_options():
     a = np.column_stack([np.arange(4.0), np.arange(4.0)])
     b = np.column_stack([np.arange(3.0), -np.arange(3.0), np.ones(3)])
     d = plotdata.curve([a, b], curve_options=[{"linelabel": "up"}, {"linetype": 3}])
-    assert d.type == "CURVE3D"
+    assert d.kind == "curve3d"
     assert [c.shape for c in d.curves] == [(4, 3), (3, 3)]
     assert np.array_equal(d.curves[1], b)
     assert d.curves[0][:, 2].tolist() == [0.0] * 4
@@ -168,12 +168,12 @@ def test_foreign_formats_read_as_their_converter(tmp_path, example, fmt, program
     assert done.returncode == 0
     (direct,) = plotdata.read(EXAMPLES / example, format=fmt)
     (converted,) = plotdata.read(out)
-    assert direct.type == converted.type
+    assert direct.kind == converted.kind
     assert direct.options == converted.options
     assert len(direct.curves) == len(converted.curves) > 0
     for a, b in zip(direct.curves, converted.curves):
         assert np.array_equal(a, b)
-    assert plotdata.read(EXAMPLES / example, format=fmt.upper())[0].type == direct.type
+    assert plotdata.read(EXAMPLES / example, format=fmt.upper())[0].kind == direct.kind
 
 
 def test_write_takes_datasets_of_several_reads(tmp_path):

@@ -21,7 +21,7 @@ def same_arrays(a, b):
 
 def assert_same_dataset(got, want):
     """Every array and option of got equals want's."""
-    assert got.type == want.type
+    assert got.type == want.type and got.kind == want.kind
     assert got.label == want.label
     assert got.options == want.options
     assert len(got.curves) == len(want.curves)
@@ -60,11 +60,14 @@ def built_datasets():
     ]
 
 
-# (module writes binary, module writes exact text, converter flags)
+# (module writes binary, module writes exact text, converter flags). The
+# contour levels are text in either form: without exact they keep "%g"'s six
+# digits, so every form here is exact.
 FORMS = [
-    pytest.param(True, False, ["-b"], id="binary"),
+    pytest.param(True, True, ["-b", "--exact"], id="binary"),
     pytest.param(False, True, ["--exact"], id="exact-text"),
-    pytest.param(True, False, ["--exact"], id="binary-then-exact-text"),
+    pytest.param(True, True, ["--exact"], id="binary-then-exact-text"),
+    pytest.param(False, True, ["-b", "--exact"], id="exact-text-then-binary"),
 ]
 
 
@@ -94,7 +97,6 @@ def test_examples_read_as_their_conversion(tmp_path, qox2qox, example):
     converted = plotdata.read(qox2qox(EXAMPLES / example, "-b"))
     assert len(direct) == len(converted) > 0
     for got, want in zip(converted, direct):
-        # the converter's output names the datasets it read; the labels stay
         assert_same_dataset(got, want)
 
 
