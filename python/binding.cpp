@@ -4,8 +4,10 @@
 // the library's records, read-only, each keeping its owner alive), and the
 // messages of every call handed back to the Python layer, which turns them
 // into warnings and exceptions.
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +20,9 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+
+#define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
+#include <numpy/arrayobject.h>
 
 #include <plotdata/plotdata.h>
 
@@ -121,15 +126,33 @@ py::capsule owner_of(std::shared_ptr<T> owner) {
     });
 }
 
-// A read-only numpy view of memory that base keeps alive.
+template <class T> constexpr int numpy_type();
+template <> constexpr int numpy_type<double>() { return NPY_DOUBLE; }
+template <> constexpr int numpy_type<int>() { return NPY_INT; }
+template <> constexpr int numpy_type<py::ssize_t>() { return NPY_INTP; }
+
+// A read-only numpy view of memory that base keeps alive. Straight on
+// numpy's C interface: a traced noisy grid has millions of curves, and each
+// is one of these.
 template <class T>
-py::array view(const T *data, std::vector<py::ssize_t> shape, std::vector<py::ssize_t> strides,
-               const py::handle &base) {
+py::array view(const T *data, std::initializer_list<py::ssize_t> shape,
+               std::initializer_list<py::ssize_t> strides, const py::handle &base) {
     static T empty{};
-    py::array a(py::dtype::of<T>(), std::move(shape), std::move(strides),
-                data ? data : &empty, base);
-    py::detail::array_proxy(a.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
-    return a;
+    npy_intp dims[3], steps[3];
+    const int nd = static_cast<int>(shape.size());
+    std::copy(shape.begin(), shape.end(), dims);
+    std::copy(strides.begin(), strides.end(), steps);
+    PyObject *a = PyArray_NewFromDescr(&PyArray_Type, PyArray_DescrFromType(numpy_type<T>()), nd,
+                                       dims, steps, const_cast<T *>(data ? data : &empty),
+                                       NPY_ARRAY_ALIGNED, nullptr);
+    if (!a)
+        throw py::error_already_set();
+    Py_INCREF(base.ptr());
+    if (PyArray_SetBaseObject(reinterpret_cast<PyArrayObject *>(a), base.ptr()) < 0) {
+        Py_DECREF(a);
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::array>(a);
 }
 
 // The points of a curve as an (n, columns) view of x, y[, z].
@@ -141,19 +164,30 @@ py::array point_view(std::span<const pd::Point> points, py::ssize_t columns,
                          static_cast<py::ssize_t>(sizeof(double))},
                         base);
 }
+
+// [point_view of every curve], the list made at its full length at once.
+template <class Curves>
+py::list point_views(const Curves &curves, py::ssize_t columns, const py::handle &base) {
+    py::list out(curves.size());
+    for (std::size_t i = 0; i < curves.size(); ++i)
+        PyList_SET_ITEM(out.ptr(), static_cast<py::ssize_t>(i),
+                        point_view(curves[i].points(), columns, base).release().ptr());
+    return out;
+}
 static_assert(offsetof(pd::Point, y) == offsetof(pd::Point, x) + sizeof(double) &&
                   offsetof(pd::Point, z) == offsetof(pd::Point, y) + sizeof(double),
               "a point's x, y, z are one (3,) row of a strided view");
 
-py::array values_view(std::span<const double> values, std::vector<py::ssize_t> shape,
+// The values as a C-ordered array of the given shape (one to three axes).
+py::array values_view(std::span<const double> values, std::initializer_list<py::ssize_t> shape,
                       const py::handle &base) {
-    std::vector<py::ssize_t> strides(shape.size());
-    py::ssize_t stride = sizeof(double);
-    for (std::size_t i = shape.size(); i-- > 0;) {
-        strides[i] = stride;
-        stride *= shape[i];
+    constexpr auto d = static_cast<py::ssize_t>(sizeof(double));
+    const py::ssize_t *n = shape.begin();
+    switch (shape.size()) {
+    case 1: return view<double>(values.data(), {n[0]}, {d}, base);
+    case 2: return view<double>(values.data(), {n[0], n[1]}, {n[1] * d, d}, base);
+    default: return view<double>(values.data(), {n[0], n[1], n[2]}, {n[1] * n[2] * d, n[2] * d, d}, base);
     }
-    return view<double>(values.data(), std::move(shape), std::move(strides), base);
 }
 
 py::dict options_dict(const pd::Options &options) {
@@ -205,11 +239,7 @@ struct PyDataset {
     py::capsule base() const { return owner_of(file); }
 
     py::list curves() const {
-        py::capsule owner = base();
-        py::list out;
-        for (const pd::Curve &c : dataset.curves())
-            out.append(point_view(c.points(), 3, owner));
-        return out;
+        return point_views(dataset.curves(), 3, base());
     }
 
     py::list curve_options() const {
@@ -501,12 +531,8 @@ py::tuple contour(const Doubles &z, const std::optional<Doubles> &x,
     });
     py::capsule owner = owner_of(traced);
     py::list out;
-    for (const pd::Level &level : traced->levels()) {
-        py::list curves;
-        for (const pd::Curve &c : level.curves)
-            curves.append(point_view(c.points(), 2, owner));
-        out.append(py::make_tuple(level.value, curves));
-    }
+    for (const pd::Level &level : traced->levels())
+        out.append(py::make_tuple(level.value, point_views(level.curves, 2, owner)));
     return with_messages(out, messages);
 }
 
@@ -529,6 +555,8 @@ py::tuple triangulate(const Doubles &x, const Doubles &y, bool verbose) {
 
 PYBIND11_MODULE(_core, m) {
     m.doc() = "The compiled part of plotdata; use the plotdata package.";
+    if (_import_array() < 0)
+        throw py::error_already_set();
 
     error_type() = PyErr_NewException("plotdata.Error", PyExc_RuntimeError, nullptr);
     if (!error_type())

@@ -183,3 +183,18 @@ def test_write_takes_datasets_of_several_reads(tmp_path):
     assert [d.label for d in plotdata.read(tmp_path / "both.qox")] == ["a", b.label]
     with pytest.raises(TypeError):
         plotdata.write(tmp_path / "bad.qox", [a, "b"])
+
+
+def test_readme_example_runs(tmp_path, monkeypatch):
+    readme = (EXAMPLES.parent / "README.md").read_text()
+    block = readme.split("## Python\n\n", 1)[1]
+    lines = []
+    for line in block.splitlines():
+        if line and not line.startswith("    "):
+            break
+        lines.append(line[4:])
+    code = "\n".join(lines).replace('"examples/', '"%s/' % EXAMPLES)
+    assert "plotdata.read(" in code and "plotdata.contour(" in code
+    monkeypatch.chdir(tmp_path)
+    exec(compile(code, "README.md", "exec"), {})
+    assert len(plotdata.read(tmp_path / "out.qox")) == 2
