@@ -4,6 +4,7 @@
 
 #include "export/json.h"
 #include "export/summary.h"
+#include "input/message.h"
 #include "model/dataset.h"
 #include "model/dslist.h"
 #include "reader/kelvaro.h"
@@ -13,9 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -38,93 +36,38 @@ struct file_report {
     std::vector<std::string> warnings;
 };
 
-// A line the reading printed, without its leading blanks; blank lines are
-// no warnings.
-void add_warning(file_report &r, const std::string &line)
-{
-    const std::size_t from = line.find_first_not_of(" \t");
-    if (from != std::string::npos)
-        r.warnings.push_back(line.substr(from));
-}
-
-// Whether a line the reading printed among its progress on the standard
-// output is a warning: an option value it could not take, a block type it
-// does not know, data it could not read, too few or too many levels.
-bool is_warning(const std::string &line)
-{
-    return line.find("arning") != std::string::npos || line.find("***") != std::string::npos ||
-           line.find("rror") != std::string::npos;
-}
-
-// The lines written into capture, from its start; with all set every line
-// that is not blank is a warning, otherwise only those that read as one.
-void collect_warnings(file_report &r, FILE *capture, bool all)
-{
-    rewind(capture);
-    std::string line;
-    int c;
-    auto take = [&] {
-        if (all || is_warning(line))
-            add_warning(r, line);
-        line.clear();
-    };
-    while ((c = fgetc(capture)) != EOF) {
-        if (c == '\n')
-            take();
-        else
-            line += static_cast<char>(c);
-    }
-    take();
-}
-
-// Reads one file into a list of its own. What the reader says on standard
-// error (and what a decompression command says) is collected as the file's
-// warnings, and so are the warnings among its progress lines on standard
-// output; the progress lines themselves are dropped.
+// Reads one file into a list of its own. Its warnings and errors (those of
+// the decompression command's own text aside, which it writes on the
+// standard error itself) are the file's warnings, in the order they were
+// given; its progress lines are dropped.
 file_report read_file(const char *name)
 {
     file_report r;
     r.name = name;
-    fflush(stdout);
-    fflush(stderr);
-    FILE *out_capture = tmpfile();
-    FILE *err_capture = tmpfile();
-    const int saved_out = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-    const int saved_err = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    const bool redirected = out_capture && err_capture && saved_out >= 0 && saved_err >= 0 &&
-                            dup2(fileno(out_capture), STDOUT_FILENO) >= 0 &&
-                            dup2(fileno(err_capture), STDERR_FILENO) >= 0;
-
-    CNdataset *datahead = nullptr, *datatail = nullptr;
-    CNdslist *head = nullptr, *tail = nullptr;
-    int dataID = 0;
-    CNread_kelvaro(name, nullptr, 1, datahead, datatail, head, tail, &dataID, 0);
-    for (CNdslist *d = head; d != nullptr; d = d->next)
-        if (d->dataset)
-            r.datasets.push_back(CNsummarize_dataset(d->dataset));
-    // the summaries are all that is kept of the datasets
-    for (CNdslist *d = head; d != nullptr; d = d->next)
-        CNdelete_dataset(d->dataset);
-    CNdelete_dslist_list(head, tail);
-
-    fflush(stdout);
-    fflush(stderr);
-    if (saved_out >= 0) {
-        dup2(saved_out, STDOUT_FILENO);
-        close(saved_out);
+    CNmessage_lines messages;
+    {
+        CNmessage_scope scope(&messages);
+        CNdataset *datahead = nullptr, *datatail = nullptr;
+        CNdslist *head = nullptr, *tail = nullptr;
+        int dataID = 0;
+        CNread_kelvaro(name, nullptr, 1, datahead, datatail, head, tail, &dataID, 0);
+        for (CNdslist *d = head; d != nullptr; d = d->next)
+            if (d->dataset)
+                r.datasets.push_back(CNsummarize_dataset(d->dataset));
+        // the summaries are all that is kept of the datasets
+        for (CNdslist *d = head; d != nullptr; d = d->next)
+            CNdelete_dataset(d->dataset);
+        CNdelete_dslist_list(head, tail);
     }
-    if (saved_err >= 0) {
-        dup2(saved_err, STDERR_FILENO);
-        close(saved_err);
+    messages.finish();
+    for (const CNmessage_line &line : messages.lines()) {
+        if (line.severity == CNseverity::info)
+            continue;
+        // without its leading blanks; blank lines are no warnings
+        const std::size_t from = line.text.find_first_not_of(" \t");
+        if (from != std::string::npos)
+            r.warnings.push_back(line.text.substr(from));
     }
-    if (redirected) {
-        collect_warnings(r, err_capture, true);
-        collect_warnings(r, out_capture, false);
-    }
-    if (out_capture)
-        fclose(out_capture);
-    if (err_capture)
-        fclose(err_capture);
     return r;
 }
 

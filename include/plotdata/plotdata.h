@@ -261,12 +261,15 @@ public:
     Dataset add_curves(const std::string &name, std::span<const CurveArrays> curves,
                        const Options &options = {}, const MessageHandler &handler = {});
     // A gridded CONTOUR dataset, meshed and traced as the reader does with
-    // the same arrays and options (values x fastest, nx * ny of them).
+    // the same arrays and options (values x fastest, nx * ny of them). The
+    // block's own joincurve works; its counts, limits and xgrid/ygrid are
+    // taken and have no effect, since the arrays say what they would.
     Dataset add_grid(const std::string &name, std::span<const double> values, std::size_t nx,
                      std::size_t ny, std::span<const double> x, std::span<const double> y,
                      const Options &options = {}, const MessageHandler &handler = {});
     // A contour dataset of scattered points (x[i], y[i]) with values z[i]:
-    // triangulated and traced as the reader does with a CONTCURVE polygon.
+    // triangulated and traced as the reader does with a CONTCURVE polygon
+    // of four or more corners (fewer points: Error).
     Dataset add_scattered(const std::string &name, std::span<const double> x,
                           std::span<const double> y, std::span<const double> z,
                           const Options &options = {}, const MessageHandler &handler = {});
@@ -336,7 +339,8 @@ Contours contour(std::span<const double> values, std::size_t nx, std::size_t ny,
                  Layout layout = Layout::rect, const MessageHandler &handler = {});
 
 // The triangles of the points (x[i], y[i]) as index triples into the
-// points, counter-clockwise, as the library triangulates a polygon.
+// points, counter-clockwise, as the library triangulates a polygon (four
+// or more points).
 std::vector<std::array<std::size_t, 3>> triangulate(std::span<const double> x,
                                                     std::span<const double> y,
                                                     const MessageHandler &handler = {});

@@ -85,8 +85,9 @@ struct Access {
     }
 };
 
-// Receives the library's message pieces during one API call and turns them
-// into whole lines: kept in a list and handed to the caller's handler.
+// Receives the library's messages during one API call as whole lines (the
+// library's line sink joins the pieces): kept in a list and handed to the
+// caller's handler as each line is complete.
 class MessageCollector : public CNmessage_sink {
 public:
     MessageCollector(std::vector<Message> &kept, const MessageHandler &handler);
@@ -102,15 +103,12 @@ public:
     void rethrow() const;
 
 private:
-    struct Pending {
-        std::string text;
-        CNseverity severity = CNseverity::info;
-    };
-    void emit(Pending &p, CNchannel channel);
+    void deliver();
+    CNmessage_lines lines_;
+    std::size_t delivered_ = 0;
     std::vector<Message> &kept_;
     std::size_t first_ = 0;
     MessageHandler handler_;
-    Pending out_, err_;
     std::exception_ptr thrown_;
 };
 

@@ -23,12 +23,6 @@ Severity to_public(CNseverity s)
     }
 }
 
-// a line is as severe as the most severe of its pieces
-CNseverity worse(CNseverity a, CNseverity b)
-{
-    return static_cast<int>(a) > static_cast<int>(b) ? a : b;
-}
-
 } // namespace
 
 MessageCollector::MessageCollector(std::vector<Message> &kept, const MessageHandler &handler)
@@ -38,27 +32,28 @@ MessageCollector::MessageCollector(std::vector<Message> &kept, const MessageHand
 
 void MessageCollector::message(CNseverity severity, CNchannel channel, std::string_view text)
 {
-    Pending &p = channel == CNchannel::out ? out_ : err_;
-    while (!text.empty()) {
-        const std::size_t nl = text.find('\n');
-        const std::string_view piece = text.substr(0, nl);
-        p.text.append(piece);
-        p.severity = worse(p.severity, severity);
-        if (nl == std::string_view::npos)
-            return;
-        emit(p, channel);
-        text.remove_prefix(nl + 1);
-    }
+    lines_.message(severity, channel, text);
+    deliver();
 }
 
-void MessageCollector::emit(Pending &p, CNchannel channel)
+void MessageCollector::finish()
 {
-    if (!p.text.empty()) {
-        Message m{to_public(p.severity), channel == CNchannel::out ? Channel::out : Channel::err,
-                  std::move(p.text)};
-        kept_.push_back(std::move(m));
+    lines_.finish();
+    deliver();
+}
+
+void MessageCollector::deliver()
+{
+    const std::vector<CNmessage_line> &lines = lines_.lines();
+    for (; delivered_ < lines.size(); ++delivered_) {
+        const CNmessage_line &line = lines[delivered_];
+        // the blank lines that space out the terminal text carry nothing
+        if (line.text.empty())
+            continue;
+        kept_.push_back({to_public(line.severity),
+                         line.channel == CNchannel::out ? Channel::out : Channel::err, line.text});
         // The handler runs inside a library function, which must not see an
-        // exception: keep the first one for rethrow().
+        // exception: the first one is kept for rethrow().
         if (handler_ && !thrown_) {
             try {
                 handler_(kept_.back());
@@ -67,14 +62,6 @@ void MessageCollector::emit(Pending &p, CNchannel channel)
             }
         }
     }
-    p.text.clear();
-    p.severity = CNseverity::info;
-}
-
-void MessageCollector::finish()
-{
-    emit(out_, CNchannel::out);
-    emit(err_, CNchannel::err);
 }
 
 std::string MessageCollector::error_text() const

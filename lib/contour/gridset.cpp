@@ -1,6 +1,7 @@
 #include "contour/gridset.h"
 
 #include "contour/levels.h"
+#include "input/message.h"
 #include "model/dataset.h"
 #include "model/grid.h"
 
@@ -29,15 +30,15 @@ namespace cngrid {
 bool arrays_given(const double *xarray, const double *yarray, const double *zarray)
 {
     if (!xarray) {
-        std::fprintf(stderr, "Error! NULL x-array!\n");
+        CNmessage(CNseverity::error, CNchannel::err, "Error! NULL x-array!\n");
         return false;
     }
     if (!yarray) {
-        std::fprintf(stderr, "Error! NULL y-array!\n");
+        CNmessage(CNseverity::error, CNchannel::err, "Error! NULL y-array!\n");
         return false;
     }
     if (!zarray) {
-        std::fprintf(stderr, "Error! NULL z-array!\n");
+        CNmessage(CNseverity::error, CNchannel::err, "Error! NULL z-array!\n");
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "contour/levels.h"
 
+#include "input/message.h"
 #include "options/dataset_property.h"
 
 #include <algorithm>
@@ -80,8 +81,10 @@ void use_const_cstep(double lo, double hi, double *cstep, int *nsteps,
     int n = *nsteps;
 
     if (step < 1e-30) {
-        std::printf("   ***Warning : Contour step size (%g) is too small!\n", step);
-        std::printf("   Recalculating the contour step size...\n");
+        CNmessage(CNseverity::warning, CNchannel::out,
+                  "   ***Warning : Contour step size (%g) is too small!\n", step);
+        CNmessage(CNseverity::warning, CNchannel::out,
+                  "   Recalculating the contour step size...\n");
         if (n <= 0) n = 10;
         step = CNround_to_decimal((hi - lo) / n);
     }
@@ -89,12 +92,16 @@ void use_const_cstep(double lo, double hi, double *cstep, int *nsteps,
     n = truncate_to_int((hi - lo) / step);
     if (n <= 0 || n > max_steps) {
         if (n <= 0) {
-            std::printf("   ***Warning : Too few contours %d\n", n);
+            CNmessage(CNseverity::warning, CNchannel::out, "   ***Warning : Too few contours %d\n",
+                      n);
         } else {
-            std::printf("   ***Warning : Too many contours %d\n", n);
-            std::printf("      Maximum no of contour steps is %d\n", max_steps);
+            CNmessage(CNseverity::warning, CNchannel::out, "   ***Warning : Too many contours %d\n",
+                      n);
+            CNmessage(CNseverity::warning, CNchannel::out,
+                      "      Maximum no of contour steps is %d\n", max_steps);
         }
-        std::printf("   Recalculating the contour step size...\n");
+        CNmessage(CNseverity::warning, CNchannel::out,
+                  "   Recalculating the contour step size...\n");
         n = (n > max_steps) ? max_steps : 10;
         const double d = hi - lo;
         step = CNround_to_decimal(d / n);
@@ -118,9 +125,14 @@ void use_const_nsteps(double lo, double hi, double *cstep, int *nsteps,
 {
     int n = *nsteps;
     if (n < 0 || n > max_steps) {
-        if (n < 0) std::printf("   ***Warning : Too few  contours %d\n", n);
-        else std::printf("   ***Warning : Too many contours %d\n", n);
-        std::printf("   Recalculating the contour step size...\n");
+        if (n < 0)
+            CNmessage(CNseverity::warning, CNchannel::out, "   ***Warning : Too few  contours %d\n",
+                      n);
+        else
+            CNmessage(CNseverity::warning, CNchannel::out, "   ***Warning : Too many contours %d\n",
+                      n);
+        CNmessage(CNseverity::warning, CNchannel::out,
+                  "   Recalculating the contour step size...\n");
         n = (n > max_steps) ? max_steps : 10;
     }
     *cstep = (n == 0) ? 0.0 : (hi - lo) / n;
@@ -223,16 +235,16 @@ void CNselect_cstep(double *cmin, double *cmax, short stepmethod,
                     int verbose)
 {
     if (verbose) {
-        std::printf("      cmin        = %g\n", *cmin);
-        std::printf("      cmax        = %g\n", *cmax);
+        CNmessage(CNseverity::info, CNchannel::out, "      cmin        = %g\n", *cmin);
+        CNmessage(CNseverity::info, CNchannel::out, "      cmax        = %g\n", *cmax);
         if (levelfunc) {
-            std::printf("      Step method = %s\n", "User-defined");
+            CNmessage(CNseverity::info, CNchannel::out, "      Step method = %s\n", "User-defined");
         } else {
-            std::printf("      Step method = %d\n", stepmethod);
-            std::printf("        step size = %g\n", *cstep);
-            std::printf("        num steps = %d\n", *nsteps);
+            CNmessage(CNseverity::info, CNchannel::out, "      Step method = %d\n", stepmethod);
+            CNmessage(CNseverity::info, CNchannel::out, "        step size = %g\n", *cstep);
+            CNmessage(CNseverity::info, CNchannel::out, "        num steps = %d\n", *nsteps);
         }
-        std::printf("        logzstep  = %d\n", logzstep);
+        CNmessage(CNseverity::info, CNchannel::out, "        logzstep  = %d\n", logzstep);
     }
 
     double hi = *cmax;
@@ -241,28 +253,33 @@ void CNselect_cstep(double *cmin, double *cmax, short stepmethod,
     int n = *nsteps;
 
     if (hi < lo) {
-        std::fprintf(stderr, "   ***Error: contour-max < contour-min!\n");
-        std::fprintf(stderr, "      Interchanging max and min contour limits...\n");
+        CNmessage(CNseverity::warning, CNchannel::err, "   ***Error: contour-max < contour-min!\n");
+        CNmessage(CNseverity::warning, CNchannel::err,
+                  "      Interchanging max and min contour limits...\n");
         std::swap(hi, lo);
         *cmax = hi;
         *cmin = lo;
     }
 
     if (std::fabs(hi - lo) < 1e-30) {
-        std::fprintf(stderr, "   ***Error: contour-max = contour-min!\n");
-        std::fprintf(stderr, "      Cannot take contours of a horizontal plane!\n");
+        CNmessage(CNseverity::error, CNchannel::err, "   ***Error: contour-max = contour-min!\n");
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "      Cannot take contours of a horizontal plane!\n");
         return;
     }
 
     bool made = false;
     if (levelfunc) {
-        if (verbose) std::printf("\nUsing user-defined function...");
+        if (verbose)
+            CNmessage(CNseverity::info, CNchannel::out, "\nUsing user-defined function...");
         levelfunc(lo, hi, logzstep, cstephead, csteptail);
         if (cstephead) {
             made = true;
         } else {
-            std::printf("Warning - No contours found using user-defined function!\n");
-            std::printf("Recalculating using constant-step size contours...\n");
+            CNmessage(CNseverity::warning, CNchannel::out,
+                      "Warning - No contours found using user-defined function!\n");
+            CNmessage(CNseverity::warning, CNchannel::out,
+                      "Recalculating using constant-step size contours...\n");
         }
     }
 
@@ -277,32 +294,39 @@ void CNselect_cstep(double *cmin, double *cmax, short stepmethod,
     }
 
     if (verbose) {
-        std::printf("\n");
-        std::printf("      Contours will be calculated");
-        std::printf(" between the following limits:\n");
-        std::printf("         Maximum value             = %.5g\n", hi);
-        std::printf("         Minimum value             = %.5g\n", lo);
+        CNmessage(CNseverity::info, CNchannel::out, "\n");
+        CNmessage(CNseverity::info, CNchannel::out, "      Contours will be calculated");
+        CNmessage(CNseverity::info, CNchannel::out, " between the following limits:\n");
+        CNmessage(CNseverity::info, CNchannel::out, "         Maximum value             = %.5g\n",
+                  hi);
+        CNmessage(CNseverity::info, CNchannel::out, "         Minimum value             = %.5g\n",
+                  lo);
         if (stepmethod == CN_STEP_LOG) {
-            std::printf("      Using log10 contour steps...\n");
-            std::printf("         Contours per decibel      = %d\n", logzstep);
+            CNmessage(CNseverity::info, CNchannel::out, "      Using log10 contour steps...\n");
+            CNmessage(CNseverity::info, CNchannel::out, "         Contours per decibel      = %d\n",
+                      logzstep);
         } else {
-            std::printf("      Using constant-sized contour steps...\n");
-            std::printf("         Contour step size         = %.5g\n", step);
+            CNmessage(CNseverity::info, CNchannel::out,
+                      "      Using constant-sized contour steps...\n");
+            CNmessage(CNseverity::info, CNchannel::out,
+                      "         Contour step size         = %.5g\n", step);
         }
-        std::printf("         Number of contours        = %d\n",
-                    CNcount_contsteps(cstephead, csteptail));
+        CNmessage(CNseverity::info, CNchannel::out, "         Number of contours        = %d\n",
+                  CNcount_contsteps(cstephead, csteptail));
         // NaN limits make no level at all; there is then no first or last.
         if (cstephead) {
-            std::printf("         Smallest-valued contour   = %.5g\n", cstephead->value);
-            std::printf("         Largest -valued contour   = %.5g\n", csteptail->value);
+            CNmessage(CNseverity::info, CNchannel::out,
+                      "         Smallest-valued contour   = %.5g\n", cstephead->value);
+            CNmessage(CNseverity::info, CNchannel::out,
+                      "         Largest -valued contour   = %.5g\n", csteptail->value);
         }
     }
 
     if (verbose == 2) {
-        std::printf("\n   Contour steps are:\n");
+        CNmessage(CNseverity::info, CNchannel::out, "\n   Contour steps are:\n");
         int i = 0;
         for (CNcontstep *C = cstephead; C; C = C->next) {
-            std::printf(" i=%d  value=%g\n", i++, C->value);
+            CNmessage(CNseverity::info, CNchannel::out, " i=%d  value=%g\n", i++, C->value);
         }
     }
 }

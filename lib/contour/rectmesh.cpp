@@ -3,6 +3,7 @@
 #include "contour/gridset.h"
 #include "contour/endindex.h"
 #include "model/dataset.h"
+#include "input/message.h"
 
 #include <algorithm>
 #include <climits>
@@ -44,7 +45,7 @@ MeshCounts mesh_counts(long long lx, long long ly, int contintrp, int joincurve)
 bool grid_fits(int nx, int ny, int contintrp, int joincurve)
 {
     if (nx < 1 || ny < 1) {
-        std::fprintf(stderr, "Error! Invalid grid size %d x %d!\n", nx, ny);
+        CNmessage(CNseverity::error, CNchannel::err, "Error! Invalid grid size %d x %d!\n", nx, ny);
         return false;
     }
     const long long lx = nx, ly = ny;
@@ -58,7 +59,8 @@ bool grid_fits(int nx, int ny, int contintrp, int joincurve)
     }
     for (long long c : counts) {
         if (c > INT_MAX) {
-            std::fprintf(stderr, "Error! Grid of %d x %d points is too large!\n", nx, ny);
+            CNmessage(CNseverity::error, CNchannel::err,
+                      "Error! Grid of %d x %d points is too large!\n", nx, ny);
             return false;
         }
     }
@@ -379,8 +381,8 @@ bool partition(Mesh &m, const Grid &g, int nz, int contintrp)
     if (!cngrid::arrays_given(g.x, g.y, g.z) || !grid_fits(nx, ny, contintrp, g.joincurve))
         return false;
     if (static_cast<long long>(nz) < static_cast<long long>(nx) * ny) {
-        std::fprintf(stderr, "Error! The z-array holds %d values, the grid needs %d x %d!\n",
-                     nz, nx, ny);
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Error! The z-array holds %d values, the grid needs %d x %d!\n", nz, nx, ny);
         return false;
     }
 
@@ -394,7 +396,7 @@ bool partition(Mesh &m, const Grid &g, int nz, int contintrp)
     } catch (const std::bad_alloc &) {
         // The node or corner pointer array: an array of the library's kind
         // that cannot be had ends the run, here as everywhere.
-        std::fprintf(stderr, "Out of memory\n");
+        CNmessage(CNseverity::error, CNchannel::err, "Out of memory\n");
         std::exit(-1);
     }
     if (made) return true;

@@ -22,6 +22,7 @@
 #include "contour/join.h"
 #include "contour/levels.h"
 #include "contour/neighbours.h"
+#include "input/message.h"
 #include "model/curve.h"
 #include "model/dataset.h"
 #include "model/line.h"
@@ -55,7 +56,8 @@ int line_type(int linetypes, int levelid)
 void warn_single_cuts(int n)
 {
     for (int i = 0; i < n; ++i)
-        std::fprintf(stderr, "Warning: Nonstandard No of intersections = %5d\n", 1);
+        CNmessage(CNseverity::warning, CNchannel::err,
+                  "Warning: Nonstandard No of intersections = %5d\n", 1);
 }
 
 // What cutting needs of a dataset, copied once, so that worker threads read
@@ -227,6 +229,10 @@ struct LevelJob {
     int single = 0;
     bool failed = false;    // no memory: the main thread walks the level
     bool done = false;
+    // What the worker's cutting and joining said: the caller's sink belongs
+    // to the caller's thread, so the main thread hands it on in level order
+    // around the cut warnings, where one thread tracing the levels says it.
+    CNmessage_buffer cut_messages{}, join_messages{};
 };
 
 // Traces the levels on worker threads. Each worker has its own index and
@@ -253,7 +259,11 @@ bool trace_threaded(CNdataset *dptr, const Cutter &cutter, std::vector<LevelJob>
             LevelJob &job = jobs[next++];
             lock.unlock();
             try {
-                cutter.cut_into_index(job.level, index, neighbours, job.single);
+                {
+                    CNmessage_scope to_buffer(&job.cut_messages);
+                    cutter.cut_into_index(job.level, index, neighbours, job.single);
+                }
+                CNmessage_scope to_buffer(&job.join_messages);
                 CNjoin_by_index(index, cutter.delta, job.curves);
             } catch (const std::bad_alloc &) {
                 job.failed = true;
@@ -284,10 +294,15 @@ bool trace_threaded(CNdataset *dptr, const Cutter &cutter, std::vector<LevelJob>
         char label[1000];
         const CNcurve_style style = level_style(dptr, job.level, job.levelid, job.cprop, label);
         if (!job.failed) {
+            job.cut_messages.replay();
             warn_single_cuts(job.single);
+            job.join_messages.replay();
             CNappend_traced_curves(job.curves, dptr->curvehead, dptr->curvetail, style);
         } else {
-            // the walk cuts the level again and warns for itself
+            // the walk cuts the level again and says for itself what the
+            // worker's attempt said
+            job.cut_messages.clear();
+            job.join_messages.clear();
             trace_by_walk(cutter, job.level, dptr->curvehead, dptr->curvetail, style);
         }
         CNtraced_curves().points.swap(job.curves.points);
@@ -386,19 +401,22 @@ void CNslice_contours(CNdataset *dptr, int verbose, int join)
 
     if (verbose) {
         const char *origin = dptr->origin.c_str();
-        std::printf("\n   Taking multiple slices of the dataset\n");
-        std::printf("      Dataset Information:\n");
-        std::printf("      DATA ID     = %d\n", dptr->ID);
-        std::printf("      Origin      = %s\n", origin ? origin : "(null)");
-        std::printf("      Step Method = %d\n", dp.stepmethod);
-        std::printf("      LogZ Interp = %s\n", dp.logz ? "TRUE" : "FALSE");
+        CNmessage(CNseverity::info, CNchannel::out, "\n   Taking multiple slices of the dataset\n");
+        CNmessage(CNseverity::info, CNchannel::out, "      Dataset Information:\n");
+        CNmessage(CNseverity::info, CNchannel::out, "      DATA ID     = %d\n", dptr->ID);
+        CNmessage(CNseverity::info, CNchannel::out, "      Origin      = %s\n",
+                  origin ? origin : "(null)");
+        CNmessage(CNseverity::info, CNchannel::out, "      Step Method = %d\n", dp.stepmethod);
+        CNmessage(CNseverity::info, CNchannel::out, "      LogZ Interp = %s\n",
+                  dp.logz ? "TRUE" : "FALSE");
     }
 
     if (dp.stepmethod != CN_STEP_LEVELS)
         CNselect_contour_step(&dp.cmin, &dp.cmax, dp.stepmethod, &dp.cstep, &dp.nsteps,
                               dp.logzstep, dptr->cstephead, dptr->csteptail, verbose);
 
-    if (!dptr->cstephead) std::fprintf(stderr, "Warning! No contour curves found!\n");
+    if (!dptr->cstephead)
+        CNmessage(CNseverity::warning, CNchannel::err, "Warning! No contour curves found!\n");
 
     auto traced = [dptr](const CNcontstep *C) {
         return C->value > dptr->zmin && C->value < dptr->zmax;

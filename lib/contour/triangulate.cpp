@@ -46,6 +46,7 @@
 
 // Fused multiply-adds would move the near-ties of the published tests.
 #include "contour/fpexact.h"
+#include "input/message.h"
 
 namespace {
 
@@ -651,7 +652,8 @@ int run_idtang(int n, const double *xd, const double *yd, int &nt, std::vector<i
     double largest = 0.0;
     for (int i = 0; i < n; ++i) {
         if (!std::isfinite(xd[i]) || !std::isfinite(yd[i])) {
-            std::fputs("   ***Error - an input data point is not finite\n", stderr);
+            CNmessage_text(CNseverity::error, CNchannel::err,
+                           "   ***Error - an input data point is not finite\n");
             return 0;
         }
         largest = std::max({largest, std::fabs(xd[i]), std::fabs(yd[i])});
@@ -687,7 +689,8 @@ int run_idtang(int n, const double *xd, const double *yd, int &nt, std::vector<i
 
     int a = 0, b = 1;
     if (!cntri::closest_pair(n, x, y, a, b)) {
-        std::fputs("   ***Error - 2 of the input data points are identical\n", stderr);
+        CNmessage_text(CNseverity::error, CNchannel::err,
+                       "   ***Error - 2 of the input data points are identical\n");
         return 0;
     }
 
@@ -739,7 +742,8 @@ int run_idtang(int n, const double *xd, const double *yd, int &nt, std::vector<i
         }
     }
     if (third == order.size()) {
-        std::fputs("   ***Error! All collinear data points\n", stderr);
+        CNmessage_text(CNseverity::error, CNchannel::err,
+                       "   ***Error! All collinear data points\n");
         return 0;
     }
     std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(third),
@@ -766,7 +770,8 @@ int run_idtang(int n, const double *xd, const double *yd, int &nt, std::vector<i
     std::vector<int> mipt, mipl;
     mesh.finish(mnt, mipt, mnl, mipl);
     if (!cntri::sound_mesh(n, x, y, mnt, mipt, mnl)) {
-        std::fputs("   ***Error! All collinear data points\n", stderr);
+        CNmessage_text(CNseverity::error, CNchannel::err,
+                       "   ***Error! All collinear data points\n");
         return 0;
     }
     nt = mnt;
@@ -803,21 +808,24 @@ int triangulate(int n, const double *xd, const double *yd, int &nt, std::vector<
                 int &nl, std::vector<int> &ipl, const Options &options, Stats *stats)
 {
     if (n <= 3) {
-        std::fputs("   ***Error - input parameter ndp out of range\n", stderr);
+        CNmessage_text(CNseverity::error, CNchannel::err,
+                       "   ***Error - input parameter ndp out of range\n");
         return 0;
     }
     if (n > 49) {
-        std::printf("   Trying to triangulate %d points\n", n);
-        std::fputs("   Hmmm...  This may take some time...\n", stdout);
+        CNmessage(CNseverity::info, CNchannel::out, "   Trying to triangulate %d points\n", n);
+        CNmessage_text(CNseverity::info, CNchannel::out,
+                       "   Hmmm...  This may take some time...\n");
     }
     int status = 0;
     try {
         status = run_idtang(n, xd, yd, nt, ipt, nl, ipl, options, stats);
     } catch (const std::bad_alloc &) {
-        std::fputs("   ***Malloc error!\n", stderr);
+        CNmessage_text(CNseverity::error, CNchannel::err, "   ***Malloc error!\n");
         return 0;
     }
-    if (status && n > 49) std::printf("   Done!  Found %d triangles\n", nt);
+    if (status && n > 49)
+        CNmessage(CNseverity::info, CNchannel::out, "   Done!  Found %d triangles\n", nt);
     return status;
 }
 
@@ -863,12 +871,14 @@ void CNtriangulate_polygon(const CNpoint_array &points,
 {
     const std::size_t count = points.size();
     if (count <= 3) {
-        std::fputs("Error - triangulation requires 4 or more points!\n", stderr);
+        CNmessage_text(CNseverity::error, CNchannel::err,
+                       "Error - triangulation requires 4 or more points!\n");
         return;
     }
     // point numbers and the up to 2n triangles must stay within int
     if (count > static_cast<std::size_t>(INT_MAX / 3)) {
-        std::fputs("Error - insufficent space for work arrays!\n", stderr);
+        CNmessage_text(CNseverity::error, CNchannel::err,
+                       "Error - insufficent space for work arrays!\n");
         return;
     }
     const int n = static_cast<int>(count);
@@ -880,7 +890,8 @@ void CNtriangulate_polygon(const CNpoint_array &points,
         yd.resize(count);
         nodes.resize(count);
     } catch (const std::bad_alloc &) {
-        std::fputs("Error - insufficent space for work arrays!\n", stderr);
+        CNmessage_text(CNseverity::error, CNchannel::err,
+                       "Error - insufficent space for work arrays!\n");
         return;
     }
 
@@ -896,8 +907,8 @@ void CNtriangulate_polygon(const CNpoint_array &points,
         ++i;
     }
     if (xmin == xmax || ymin == ymax) {
-        std::fputs("***Error! All collinear points!\n", stderr);
-        std::fputs("***Error! Triangulation failed!\n", stderr);
+        CNmessage_text(CNseverity::error, CNchannel::err, "***Error! All collinear points!\n");
+        CNmessage_text(CNseverity::error, CNchannel::err, "***Error! Triangulation failed!\n");
         return;
     }
 
@@ -911,7 +922,7 @@ void CNtriangulate_polygon(const CNpoint_array &points,
     int nt = 0, nl = 0;
     std::vector<int> ipt, ipl;
     if (!idtang(n, xd.data(), yd.data(), nt, ipt, nl, ipl)) {
-        std::fputs("   ***Error! Triangulation failed!\n", stderr);
+        CNmessage_text(CNseverity::error, CNchannel::err, "   ***Error! Triangulation failed!\n");
         return;
     }
 
@@ -926,7 +937,8 @@ void CNtriangulate_polygon(const CNpoint_array &points,
         while (Nodetail != oldnode) CNdelete_node(Nodehead, Nodetail, Nodetail);
         while (Pointtail != oldpoint) CNdelete_point(Pointhead, Pointtail, Pointtail);
         *triaID = oldID;
-        std::fputs("Error - insufficent space for work arrays!\n", stderr);
+        CNmessage_text(CNseverity::error, CNchannel::err,
+                       "Error - insufficent space for work arrays!\n");
     };
     i = 0;
     for (const CNpoint_data &P : points) {
@@ -943,7 +955,8 @@ void CNtriangulate_polygon(const CNpoint_array &points,
         const int b = ipt[3 * static_cast<std::size_t>(k) + 1];
         const int c = ipt[3 * static_cast<std::size_t>(k) + 2];
         if (a < 0 || a >= n || b < 0 || b >= n || c < 0 || c >= n) {
-            std::fputs("   Warning! Array element out of bounds!\n", stderr);
+            CNmessage_text(CNseverity::warning, CNchannel::err,
+                           "   Warning! Array element out of bounds!\n");
             continue;
         }
         // the counter saturates rather than overflow

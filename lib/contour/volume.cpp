@@ -1,6 +1,7 @@
 #include "contour/volume.h"
 
 #include "contour/gridset.h"
+#include "input/message.h"
 #include "model/dataset.h"
 
 #include <climits>
@@ -14,14 +15,15 @@ namespace {
 int value_count(int nx, int ny, int nz)
 {
     if (nx < 1 || ny < 1 || nz < 1) {
-        std::fprintf(stderr, "Error! Invalid grid size %d x %d x %d!\n", nx, ny, nz);
+        CNmessage(CNseverity::error, CNchannel::err, "Error! Invalid grid size %d x %d x %d!\n", nx,
+                  ny, nz);
         return -1;
     }
     long long n = static_cast<long long>(nx) * ny;
     if (n <= INT_MAX) n *= nz;
     if (n > INT_MAX) {
-        std::fprintf(stderr, "Error! Grid of %d x %d x %d points is too large!\n",
-                     nx, ny, nz);
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Error! Grid of %d x %d x %d points is too large!\n", nx, ny, nz);
         return -1;
     }
     return static_cast<int>(n);
@@ -36,7 +38,7 @@ CNdataset *CNget_volumetric_grid_data(const char *origin, const char *label,
 {
     if (!cngrid::arrays_given(xarray, yarray, zarray)) return nullptr;
     if (!tarray) {
-        std::fprintf(stderr, "Error! NULL t-array!\n");
+        CNmessage(CNseverity::error, CNchannel::err, "Error! NULL t-array!\n");
         return nullptr;
     }
     const int nt = value_count(nx, ny, nz);

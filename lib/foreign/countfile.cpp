@@ -1,5 +1,6 @@
 #include "foreign/countfile.h"
 
+#include "input/message.h"
 #include "input/stream.h"
 #include "model/bounds.h"
 #include "model/curve.h"
@@ -202,16 +203,17 @@ void read_dataset_options(CNstream *fp, int *lineno, Collected &opts, int verbos
         bool too_long = false;
         if (read_option_line(fp, lineno, line, too_long, first) != 1) return;
         if (too_long) {
-            std::fprintf(stderr,
-                         "warning : Option line %d is longer than %d characters and is ignored\n",
-                         first, static_cast<int>(MAX_OPTION_TEXT));
+            CNmessage(CNseverity::warning, CNchannel::err,
+                      "warning : Option line %d is longer than %d characters and is ignored\n",
+                      first, static_cast<int>(MAX_OPTION_TEXT));
             continue;
         }
         // The tokenizer reads the text as a C string: it ends at a NUL.
         if (line.find('\0') != std::string::npos)
-            std::fprintf(stderr,
-                         "warning : Option line %d holds a NUL byte, its text from there on is ignored\n",
-                         first);
+            CNmessage(
+                CNseverity::warning, CNchannel::err,
+                "warning : Option line %d holds a NUL byte, its text from there on is ignored\n",
+                first);
         // The tokenizer skips the leading word of a line.
         cmd = "option ";
         cmd += line;
@@ -223,8 +225,8 @@ void read_dataset_options(CNstream *fp, int *lineno, Collected &opts, int verbos
         while (i < keys.count()) {
             bool taken = offer_pair(opts, keys[i], vals[i], verbose);
             if (!taken)
-                std::fprintf(stderr, "warning : Invalid option \"%s=%s\"\n",
-                             keys[i], vals[i]);
+                CNmessage(CNseverity::warning, CNchannel::err,
+                          "warning : Invalid option \"%s=%s\"\n", keys[i], vals[i]);
             CNdownshift(taken ? 1 : 0, i, keys, vals);
         }
     }
@@ -234,14 +236,18 @@ void read_dataset_options(CNstream *fp, int *lineno, Collected &opts, int verbos
 // message; j and i are 0-based, n and c the counts announced.
 void readerr(int j, int n, int i, int c, int code, int lineno)
 {
-    std::fprintf(stderr,
-                 "Incorrect data at data-point #%d (of %d) in curve #%d (of %d)\n",
-                 j + 1, n, i + 1, c);
+    CNmessage(CNseverity::error, CNchannel::err,
+              "Incorrect data at data-point #%d (of %d) in curve #%d (of %d)\n", j + 1, n, i + 1,
+              c);
     if (code == 3) {
-        if (c == 0) std::fprintf(stderr, "Expecting No. of curves...\n");
-        if (n == 0) std::fprintf(stderr, "Expecting No. of points in curve %d...\n", i + 1);
-        if (c != 0 && i <= c) std::fprintf(stderr, "Expecting more curves...\n");
-        if (n != 0 && j <= n) std::fprintf(stderr, "Expecting more data points...\n");
+        if (c == 0) CNmessage(CNseverity::error, CNchannel::err, "Expecting No. of curves...\n");
+        if (n == 0)
+            CNmessage(CNseverity::error, CNchannel::err, "Expecting No. of points in curve %d...\n",
+                      i + 1);
+        if (c != 0 && i <= c)
+            CNmessage(CNseverity::error, CNchannel::err, "Expecting more curves...\n");
+        if (n != 0 && j <= n)
+            CNmessage(CNseverity::error, CNchannel::err, "Expecting more data points...\n");
     }
     CNerr_message(code, lineno);
 }
@@ -324,14 +330,18 @@ CNdataset *CNread_as_countfile(CNstream *fp, int *lineno, const char *filename,
     }
     if (!is3d) range.finish_2d();
     if (verbose) {
-        std::printf("xmin = %f  xmax = %f  ", range.v[0], range.v[1]);
+        CNmessage(CNseverity::info, CNchannel::out, "xmin = %f  xmax = %f  ", range.v[0],
+                  range.v[1]);
         if (is3d) {
-            std::printf("ymin = %f  ymax = %f  ", range.v[2], range.v[3]);
-            std::printf("zmin = %f  zmax = %f", range.v[4], range.v[5]);
+            CNmessage(CNseverity::info, CNchannel::out, "ymin = %f  ymax = %f  ", range.v[2],
+                      range.v[3]);
+            CNmessage(CNseverity::info, CNchannel::out, "zmin = %f  zmax = %f", range.v[4],
+                      range.v[5]);
         } else {
-            std::printf("ymin = %f  ymax = %f", range.v[2], range.v[3]);
+            CNmessage(CNseverity::info, CNchannel::out, "ymin = %f  ymax = %f", range.v[2],
+                      range.v[3]);
         }
-        std::printf("...line=%d\n", *lineno);
+        CNmessage(CNseverity::info, CNchannel::out, "...line=%d\n", *lineno);
     }
 
     read_dataset_options(fp, lineno, opts, verbose);
@@ -345,7 +355,9 @@ CNdataset *CNread_as_countfile(CNstream *fp, int *lineno, const char *filename,
         readerr(0, 0, 0, ncurves, 1, *lineno);
         return nullptr;
     }
-    if (verbose) std::printf("Reading %d curves...line=%d\n", ncurves, *lineno);
+    if (verbose)
+        CNmessage(CNseverity::info, CNchannel::out, "Reading %d curves...line=%d\n", ncurves,
+                  *lineno);
 
     for (int i = 0; i < ncurves; ++i) {
         read_dataset_options(fp, lineno, opts, verbose);
@@ -358,7 +370,9 @@ CNdataset *CNread_as_countfile(CNstream *fp, int *lineno, const char *filename,
             readerr(0, npts, i, ncurves, 2, *lineno);
             return nullptr;
         }
-        if (verbose) std::printf("Reading %d points...line=%d\n", npts, *lineno);
+        if (verbose)
+            CNmessage(CNseverity::info, CNchannel::out, "Reading %d points...line=%d\n", npts,
+                      *lineno);
 
         read_dataset_options(fp, lineno, opts, verbose);
         CNcurve *curve = CNinsert_curve(curves.head, curves.tail, i);
@@ -407,7 +421,7 @@ CNdataset *CNread_bn_countfile(CNstream *fp, const char *filename, int ID,
 
     double header[7];
     if (!read_doubles(fp, header, static_cast<std::size_t>(nbounds) + 1)) {
-        std::fprintf(stderr, "   ***Binary read error of header info!\n");
+        CNmessage(CNseverity::error, CNchannel::err, "   ***Binary read error of header info!\n");
         if (format.short_read_exits) std::exit(1);
         return nullptr;
     }
@@ -416,8 +430,9 @@ CNdataset *CNread_bn_countfile(CNstream *fp, const char *filename, int ID,
 
     const int ncurves = CNcount_from_double(header[nbounds]);
     if (ncurves <= 0) {
-        std::fprintf(stderr, "No of plot curves is less than or equal to 0 : ");
-        std::fprintf(stderr, "ncurves=%d\n", ncurves);
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "No of plot curves is less than or equal to 0 : ");
+        CNmessage(CNseverity::error, CNchannel::err, "ncurves=%d\n", ncurves);
         return nullptr;
     }
 
@@ -429,14 +444,16 @@ CNdataset *CNread_bn_countfile(CNstream *fp, const char *filename, int ID,
         if (!curve) return nullptr;
         double value = 0.0;
         if (!read_doubles(fp, &value, 1)) {
-            std::fprintf(stderr, "   ***Binary read error of header info (npts)!\n");
+            CNmessage(CNseverity::error, CNchannel::err,
+                      "   ***Binary read error of header info (npts)!\n");
             if (format.short_read_exits) std::exit(1);
             return nullptr;
         }
         const int npts = CNcount_from_double(value);
         if (npts <= 0) {
-            std::fprintf(stderr, "No of plot points is less than or equal to 0 : ");
-            std::fprintf(stderr, "npoints=%d\n", npts);
+            CNmessage(CNseverity::error, CNchannel::err,
+                      "No of plot points is less than or equal to 0 : ");
+            CNmessage(CNseverity::error, CNchannel::err, "npoints=%d\n", npts);
             return nullptr;
         }
         // The coordinates arrive in bounded chunks of whole points.
@@ -446,7 +463,8 @@ CNdataset *CNread_bn_countfile(CNstream *fp, const char *filename, int ID,
             if (want > BINARY_CHUNK) want = BINARY_CHUNK;
             const std::size_t nbytes = want * ndim * 8;
             if (fp->read(raw.get(), nbytes) != nbytes) {
-                std::fprintf(stderr, "   ***Binary read error of data array!\n");
+                CNmessage(CNseverity::error, CNchannel::err,
+                          "   ***Binary read error of data array!\n");
                 if (format.short_read_exits) std::exit(1);
                 return nullptr;
             }
@@ -478,7 +496,7 @@ CNdataset *CNread_countfile_from_file(const char *filename, int binary, int ID, 
     CNdataset *ds = binary ? CNread_bn_countfile(fp.get(), filename, ID, format)
                            : CNread_as_countfile(fp.get(), &lineno, filename, ID, verbose, format);
     CNclose_file(fp, ispipe);
-    if (!ds) std::fputs(failure, stderr);
+    if (!ds) CNmessage_text(CNseverity::error, CNchannel::err, failure);
     return ds;
 }
 
@@ -486,12 +504,12 @@ CNdataset *CNread_countfile_from_pipe(CNstream *fp, int binary, int ID, int verb
                                       const CNcountfile_format &format, const char *failure)
 {
     if (!fp) {
-        std::fprintf(stderr, "Error! Cannot read from NULL pipe!\n");
+        CNmessage(CNseverity::error, CNchannel::err, "Error! Cannot read from NULL pipe!\n");
         return nullptr;
     }
     int lineno = 1;
     CNdataset *ds = binary ? CNread_bn_countfile(fp, "PIPE", ID, format)
                            : CNread_as_countfile(fp, &lineno, "PIPE", ID, verbose, format);
-    if (!ds) std::fputs(failure, stderr);
+    if (!ds) CNmessage_text(CNseverity::error, CNchannel::err, failure);
     return ds;
 }

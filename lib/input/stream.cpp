@@ -1,5 +1,6 @@
 #include "input/stream.h"
 
+#include "input/message.h"
 #include "input/numbers.h"
 
 #include <algorithm>
@@ -721,8 +722,9 @@ bool open_by_signature(const char *filename, std::unique_ptr<CNstream> &fp, int 
             while (::waitpid(feeder, nullptr, 0) < 0 && errno == EINTR) {
             }
         }
-        fprintf(stderr, "   warning : cannot start %s %s for %s (%s)\n", d->program, d->option,
-                filename, std::strerror(err));
+        CNmessage(CNseverity::warning, CNchannel::err,
+                  "   warning : cannot start %s %s for %s (%s)\n", d->program, d->option, filename,
+                  std::strerror(err));
         return false;
     }
     fp = CNstream::from_fd(out, child, filename);
@@ -743,7 +745,7 @@ int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe
         std::size_t command = std::strlen(d->program) + 1 + std::strlen(d->option) + 1 +
                               std::strlen(filename);
         if (d->classic && command > MAX_COMMAND) {
-            fprintf(stderr, "cat : couldn't open file %s\n", filename);
+            CNmessage(CNseverity::error, CNchannel::err, "cat : couldn't open file %s\n", filename);
             return 0;
         }
         pid_t child = 0;
@@ -753,8 +755,9 @@ int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe
             fp = CNstream::from_fd(fd, child, filename);
             *ispipe = 1;
         } else if (!d->classic) {
-            fprintf(stderr, "   warning : cannot start %s %s for %s (%s)\n", d->program, d->option,
-                    filename, std::strerror(err));
+            CNmessage(CNseverity::warning, CNchannel::err,
+                      "   warning : cannot start %s %s for %s (%s)\n", d->program, d->option,
+                      filename, std::strerror(err));
             return 0;
         }
     } else {
@@ -772,12 +775,12 @@ int CNopen_file(const char *filename, std::unique_ptr<CNstream> &fp, int *ispipe
             fp = CNstream::from_fd(fd, 0, filename);
     }
     if (!fp) {
-        fprintf(stderr, "cat : couldn't open file %s\n", filename);
+        CNmessage(CNseverity::error, CNchannel::err, "cat : couldn't open file %s\n", filename);
         return 0;
     }
     struct stat st;
     if (fstat(fp->fd_for_status(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        fprintf(stderr, "cat : \"%s\" is a directory!\n", filename);
+        CNmessage(CNseverity::error, CNchannel::err, "cat : \"%s\" is a directory!\n", filename);
         CNclose_file(fp, *ispipe);
         return 0;
     }
@@ -794,24 +797,26 @@ void CNclose_file(std::unique_ptr<CNstream> &fp, int)
         // Data cut short by a failing device or file system would otherwise
         // pass for the whole file.
         if (fp->read_failed())
-            fprintf(stderr, "   warning : reading %s failed; its data may be incomplete\n",
-                    fp->name());
+            CNmessage(CNseverity::warning, CNchannel::err,
+                      "   warning : reading %s failed; its data may be incomplete\n", fp->name());
         const Decompressor *d = fp->is_pipe() ? decompressor_for(fp->name()) : nullptr;
         const std::string command = fp->command();
         int status = fp->close();
         if (status != 0 && !command.empty()) {
-            fprintf(stderr,
-                    "   warning : decompression of %s by %s failed (status %d); its data may be incomplete\n",
-                    fp->name(), command.c_str(), status);
+            CNmessage(CNseverity::warning, CNchannel::err,
+                      "   warning : decompression of %s by %s failed (status %d); its data may be "
+                      "incomplete\n",
+                      fp->name(), command.c_str(), status);
         } else if (status != 0) {
             if (d == nullptr || d->classic)
-                fprintf(stderr,
-                        "   warning : decompression of %s failed; its data may be incomplete\n",
-                        fp->name());
+                CNmessage(CNseverity::warning, CNchannel::err,
+                          "   warning : decompression of %s failed; its data may be incomplete\n",
+                          fp->name());
             else
-                fprintf(stderr,
-                        "   warning : decompression of %s by %s %s failed (status %d); its data may be incomplete\n",
-                        fp->name(), d->program, d->option, status);
+                CNmessage(CNseverity::warning, CNchannel::err,
+                          "   warning : decompression of %s by %s %s failed (status %d); its data "
+                          "may be incomplete\n",
+                          fp->name(), d->program, d->option, status);
         }
         fp.reset();
     }
@@ -1153,22 +1158,28 @@ void CNerr_message(int errcode, int lineno)
 {
     switch (errcode) {
     case 0:
-        fprintf(stderr, "Error: End-of-File encountered at line #%d\n", lineno);
+        CNmessage(CNseverity::error, CNchannel::err, "Error: End-of-File encountered at line #%d\n",
+                  lineno);
         break;
     case 1:
-        fprintf(stderr, "Error: Plot Curves <= 0 at line #%d\n", lineno);
+        CNmessage(CNseverity::error, CNchannel::err, "Error: Plot Curves <= 0 at line #%d\n",
+                  lineno);
         break;
     case 2:
-        fprintf(stderr, "Error: Plot Points <= 0 at line #%d\n", lineno);
+        CNmessage(CNseverity::error, CNchannel::err, "Error: Plot Points <= 0 at line #%d\n",
+                  lineno);
         break;
     case 4:
-        fprintf(stderr, "Error: Expecting xmin, xmax, etc. Stopped at line #%d\n", lineno);
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Error: Expecting xmin, xmax, etc. Stopped at line #%d\n", lineno);
         break;
     case 5:
-        fprintf(stderr, "Error: Expecting nx, ny. Stopped at line #%d\n", lineno);
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Error: Expecting nx, ny. Stopped at line #%d\n", lineno);
         break;
     default:
-        fprintf(stderr, "Error: Incorrect Format! Stopped at line #%d\n", lineno);
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Error: Incorrect Format! Stopped at line #%d\n", lineno);
         break;
     }
 }

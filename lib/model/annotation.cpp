@@ -1,5 +1,6 @@
 #include "model/annotation.h"
 
+#include "input/message.h"
 #include "input/stream.h"
 #include "model/list.h"
 #include "options/format.h"
@@ -136,17 +137,17 @@ bool uses_second_point(short type)
 void CNprint_annotation(const CNannotation *A)
 {
     if (!A) return;
-    std::printf("Annotation ID  : %d\n", A->ID);
-    std::printf("Annotation Type: %s\n", CNannotationtype(A->type));
-    std::printf("Point 1:\n");
-    std::printf("   x= %10.5g\n", A->pt1.x);
-    std::printf("   y= %10.5g\n", A->pt1.y);
-    std::printf("   z= %10.5g\n", A->pt1.z);
+    CNmessage(CNseverity::info, CNchannel::out, "Annotation ID  : %d\n", A->ID);
+    CNmessage(CNseverity::info, CNchannel::out, "Annotation Type: %s\n", CNannotationtype(A->type));
+    CNmessage(CNseverity::info, CNchannel::out, "Point 1:\n");
+    CNmessage(CNseverity::info, CNchannel::out, "   x= %10.5g\n", A->pt1.x);
+    CNmessage(CNseverity::info, CNchannel::out, "   y= %10.5g\n", A->pt1.y);
+    CNmessage(CNseverity::info, CNchannel::out, "   z= %10.5g\n", A->pt1.z);
     if (uses_second_point(A->type)) {
-        std::printf("Point 2:\n");
-        std::printf("   x= %10.5g\n", A->pt2.x);
-        std::printf("   y= %10.5g\n", A->pt2.y);
-        std::printf("   z= %10.5g\n", A->pt2.z);
+        CNmessage(CNseverity::info, CNchannel::out, "Point 2:\n");
+        CNmessage(CNseverity::info, CNchannel::out, "   x= %10.5g\n", A->pt2.x);
+        CNmessage(CNseverity::info, CNchannel::out, "   y= %10.5g\n", A->pt2.y);
+        CNmessage(CNseverity::info, CNchannel::out, "   z= %10.5g\n", A->pt2.z);
     }
     CNprint_annotation_property(&A->property);
 }
@@ -162,7 +163,8 @@ void CNset_default_annotation_property(CNannotation_property *ap)
 void CNset_annotation_property(CNannotation_property *dest, const CNannotation_property *src)
 {
     if (!dest || !src) {
-        std::fprintf(stderr, "Error in CNset_annotation_property() : Null annotation property!\n");
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Error in CNset_annotation_property() : Null annotation property!\n");
         return;
     }
     if (dest == src) return;
@@ -184,16 +186,17 @@ void CNset_annotation_property(CNannotation_property *dest, const CNannotation_p
 void CNprint_annotation_property(const CNannotation_property *ap)
 {
     if (!ap) return;
-    std::printf("Label      = \"%s\"\n", ap->linelabel ? ap->linelabel.c_str() : "(null)");
-    std::printf("Linewidth  = %d\n", ap->linewidth);
-    std::printf("Linetype   = %d\n", ap->linetype);
-    std::printf("Linecolor  = %d\n", ap->linecolor);
-    std::printf("Markertype = %d\n", ap->markertype);
-    std::printf("Markercolor= %d\n", ap->markercolor);
-    std::printf("Filltype   = %d\n", ap->filltype);
-    std::printf("Fillcolor  = %d\n", ap->fillcolor);
-    std::printf("Absolute   = %s\n", boolean_word(ap->absolute));
-    std::printf("Clip       = %s\n", boolean_word(ap->doclip));
+    CNmessage(CNseverity::info, CNchannel::out, "Label      = \"%s\"\n",
+              ap->linelabel ? ap->linelabel.c_str() : "(null)");
+    CNmessage(CNseverity::info, CNchannel::out, "Linewidth  = %d\n", ap->linewidth);
+    CNmessage(CNseverity::info, CNchannel::out, "Linetype   = %d\n", ap->linetype);
+    CNmessage(CNseverity::info, CNchannel::out, "Linecolor  = %d\n", ap->linecolor);
+    CNmessage(CNseverity::info, CNchannel::out, "Markertype = %d\n", ap->markertype);
+    CNmessage(CNseverity::info, CNchannel::out, "Markercolor= %d\n", ap->markercolor);
+    CNmessage(CNseverity::info, CNchannel::out, "Filltype   = %d\n", ap->filltype);
+    CNmessage(CNseverity::info, CNchannel::out, "Fillcolor  = %d\n", ap->fillcolor);
+    CNmessage(CNseverity::info, CNchannel::out, "Absolute   = %s\n", boolean_word(ap->absolute));
+    CNmessage(CNseverity::info, CNchannel::out, "Clip       = %s\n", boolean_word(ap->doclip));
 }
 
 namespace {
@@ -321,7 +324,8 @@ void CNparse_annotation_line(char *line, int maxlen, CNannotation *&annothead,
         }
     }
     if (type == CN_AN_NONE) {
-        std::fprintf(stderr, "Error! Unrecognized annotation \"%s\"\n", typeword.c_str());
+        CNmessage(CNseverity::error, CNchannel::err, "Error! Unrecognized annotation \"%s\"\n",
+                  typeword.c_str());
         return;
     }
 
@@ -330,7 +334,9 @@ void CNparse_annotation_line(char *line, int maxlen, CNannotation *&annothead,
         double *c = coordinate(argtbl[i], pt1, pt2);
         if (c) {
             *c = std::atof(valtbl[i]);
-            if (verbose) std::printf("   ANNOTN  : %-14s= %g\n", argtbl[i], *c);
+            if (verbose)
+                CNmessage(CNseverity::info, CNchannel::out, "   ANNOTN  : %-14s= %g\n", argtbl[i],
+                          *c);
         }
         CNdownshift(c ? 1 : 0, i, argtbl, valtbl);
     }
@@ -338,8 +344,8 @@ void CNparse_annotation_line(char *line, int maxlen, CNannotation *&annothead,
     CNannotation_property prop;
     for (int i = 0; i < argtbl.count(); ++i) {
         if (!CNparse_annotation_property(&prop, argtbl[i], valtbl[i], verbose))
-            std::fprintf(stderr, "warning : Invalid annotation option \"%s=%s\"\n",
-                         argtbl[i], valtbl[i]);
+            CNmessage(CNseverity::warning, CNchannel::err,
+                      "warning : Invalid annotation option \"%s=%s\"\n", argtbl[i], valtbl[i]);
     }
 
     CNannotation *A = nullptr;

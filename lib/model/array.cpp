@@ -1,3 +1,4 @@
+#include "input/message.h"
 #include "model/array.h"
 
 #include <cstdint>
@@ -12,12 +13,12 @@ void *alloc_block(std::size_t count, std::size_t elsize)
 {
     if (count == 0) count = 1;
     if (count > SIZE_MAX / elsize) {
-        std::fprintf(stderr, "Out of memory\n");
+        CNmessage(CNseverity::error, CNchannel::err, "Out of memory\n");
         std::exit(-1);
     }
     void *p = std::calloc(count, elsize);
     if (!p) {
-        std::fprintf(stderr, "Out of memory\n");
+        CNmessage(CNseverity::error, CNchannel::err, "Out of memory\n");
         std::exit(-1);
     }
     return p;
@@ -38,7 +39,7 @@ std::size_t area_of(int nx, int ny)
 void check_int_index(int i, int n)
 {
     if (i < 0 || i >= n) {
-        std::fprintf(stderr, "Int Element [%d] is out of bounds!\n", i);
+        CNmessage(CNseverity::error, CNchannel::err, "Int Element [%d] is out of bounds!\n", i);
         std::exit(-1);
     }
 }
@@ -46,7 +47,7 @@ void check_int_index(int i, int n)
 void check_double_index(int i, int n)
 {
     if (i < 0 || i >= n) {
-        std::fprintf(stderr, "Double Element [%d] is out of bounds!\n", i);
+        CNmessage(CNseverity::error, CNchannel::err, "Double Element [%d] is out of bounds!\n", i);
         std::exit(-1);
     }
 }
@@ -57,7 +58,8 @@ std::size_t checked_position(int i, int j, int nx, int ny)
     // i >= nx rather than i > nx - 1: the smallest int as a dimension must
     // not overflow the bound.
     if (i < 0 || i >= nx || j < 0 || j >= ny) {
-        std::fprintf(stderr, "Error: [%d][%d]-th array element is inaccessible\n", i, j);
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Error: [%d][%d]-th array element is inaccessible\n", i, j);
         std::exit(-1);
     }
     return static_cast<std::size_t>(i) * static_cast<std::size_t>(ny) +
@@ -114,7 +116,7 @@ double *CNresize_1D_double_array(double *array, int n)
 {
     void *p = std::realloc(array, length_of(n > 0 ? n : 1) * sizeof(double));
     if (!p) {
-        std::fprintf(stderr, "Out of memory\n");
+        CNmessage(CNseverity::error, CNchannel::err, "Out of memory\n");
         std::exit(-1);
     }
     return static_cast<double *>(p);

@@ -1,5 +1,6 @@
 #include "model/contstep.h"
 
+#include "input/message.h"
 #include "model/list.h"
 #include "options/dataset_property.h"
 #include "options/format.h"
@@ -111,9 +112,9 @@ void CNparse_contstep_string(CNcontstep *&cstephead, CNcontstep *&csteptail, con
     // a number and add a level nobody asked for.
     const std::size_t len = std::strlen(levels);
     if (len > static_cast<std::size_t>(CN_MAX_CONTSTEP_SPEC)) {
-        std::fprintf(stderr,
-                     "Warning : Contour-step list longer than %d characters ignored\n",
-                     CN_MAX_CONTSTEP_SPEC);
+        CNmessage(CNseverity::warning, CNchannel::err,
+                  "Warning : Contour-step list longer than %d characters ignored\n",
+                  CN_MAX_CONTSTEP_SPEC);
         return;
     }
     std::string line = "contours ";
@@ -143,7 +144,8 @@ void CNparse_contstep_string(CNcontstep *&cstephead, CNcontstep *&csteptail, con
             CNassign_boolean_keyword(&clear, valtbl[i], "clear", 0);
             if (clear) CNdelete_contstep_list(cstephead, csteptail);
         } else if (std::isalpha(static_cast<unsigned char>(key[0]))) {
-            std::fprintf(stderr, "Warning : Unrecognized contour-step keyword \"%s\"\n", key);
+            CNmessage(CNseverity::warning, CNchannel::err,
+                      "Warning : Unrecognized contour-step keyword \"%s\"\n", key);
         } else {
             CNcontstep *C = CNinsert_contstep(cstephead, csteptail, std::atof(key));
             if (C && cp.flag) apply_contstep_prop(C, cp);

@@ -1,5 +1,6 @@
 #include "model/curve.h"
 
+#include "input/message.h"
 #include "model/list.h"
 #include "model/point.h"
 
@@ -47,8 +48,8 @@ int CNcount_curves(CNcurve *curvehead, CNcurve *)
 void CNprint_curve(CNcurve *C, int verbose)
 {
     if (!C) return;
-    std::printf("Curve %d:\n", C->ID);
-    std::printf("No of points = %d\n", CNcount_points(C->points));
+    CNmessage(CNseverity::info, CNchannel::out, "Curve %d:\n", C->ID);
+    CNmessage(CNseverity::info, CNchannel::out, "No of points = %d\n", CNcount_points(C->points));
     if (verbose) {
         CNprint_curve_property(&C->property);
         CNprint_point_list(C->points);
@@ -77,11 +78,12 @@ short cycled(short a, short b, short change, long i)
 void CNreset_curves(CNcurve *curvehead, CNcurve *, const CNgbcurve_property *gp, int override)
 {
     if (!curvehead) {
-        std::fprintf(stderr, "CNreset_curves() : Error - NULL curve-list!\n");
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "CNreset_curves() : Error - NULL curve-list!\n");
         return;
     }
     if (!gp) {
-        std::fprintf(stderr, "CNreset_curves() : Error - NULL property!\n");
+        CNmessage(CNseverity::error, CNchannel::err, "CNreset_curves() : Error - NULL property!\n");
         return;
     }
 

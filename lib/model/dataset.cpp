@@ -1,5 +1,6 @@
 #include "model/dataset.h"
 
+#include "input/message.h"
 #include "model/dslist.h"
 
 #include <cstdio>
@@ -81,50 +82,53 @@ const char *text_or_null(const CNstring &s)
 void CNprint_dataset(CNdataset *ds, int verbose)
 {
     if (!ds) return;
-    std::printf("\n");
-    std::printf("   DATA ID   = %d\n", ds->ID);
-    std::printf("   DATA TYPE = %s\n", CNdatatype(ds->datatype));
-    std::printf("   Origin    = %s\n", text_or_null(ds->origin));
-    std::printf("   Label     = %s\n", text_or_null(ds->label));
+    CNmessage(CNseverity::info, CNchannel::out, "\n");
+    CNmessage(CNseverity::info, CNchannel::out, "   DATA ID   = %d\n", ds->ID);
+    CNmessage(CNseverity::info, CNchannel::out, "   DATA TYPE = %s\n", CNdatatype(ds->datatype));
+    CNmessage(CNseverity::info, CNchannel::out, "   Origin    = %s\n", text_or_null(ds->origin));
+    CNmessage(CNseverity::info, CNchannel::out, "   Label     = %s\n", text_or_null(ds->label));
 
     int n;
     if ((n = CNcount_points(ds->pointhead, ds->pointtail)) > 0)
-        std::printf("   No of points = %d\n", n);
+        CNmessage(CNseverity::info, CNchannel::out, "   No of points = %d\n", n);
     if ((n = CNcount_nodes(ds->nodehead, ds->nodetail)) > 0)
-        std::printf("   No of nodes  = %d\n", n);
+        CNmessage(CNseverity::info, CNchannel::out, "   No of nodes  = %d\n", n);
     if ((n = CNcount_segms(ds->segmhead, ds->segmtail)) > 0)
-        std::printf("   No of segms  = %d\n", n);
+        CNmessage(CNseverity::info, CNchannel::out, "   No of segms  = %d\n", n);
     if ((n = CNcount_ptsegs(ds->ptseghead, ds->ptsegtail)) > 0)
-        std::printf("   No of ptsegs = %d\n", n);
+        CNmessage(CNseverity::info, CNchannel::out, "   No of ptsegs = %d\n", n);
     if ((n = CNcount_trias(ds->triahead, ds->triatail)) > 0)
-        std::printf("   No of trias  = %d\n", n);
+        CNmessage(CNseverity::info, CNchannel::out, "   No of trias  = %d\n", n);
     if ((n = CNcount_rects(ds->recthead, ds->recttail)) > 0)
-        std::printf("   No of rects  = %d\n", n);
+        CNmessage(CNseverity::info, CNchannel::out, "   No of rects  = %d\n", n);
     if ((n = CNcount_curves(ds->curvehead, ds->curvetail)) > 0)
-        std::printf("   No of curves = %d\n", n);
+        CNmessage(CNseverity::info, CNchannel::out, "   No of curves = %d\n", n);
     if ((n = CNcount_quants(ds->quanthead, ds->quanttail)) > 0)
-        std::printf("   No of quants = %d\n", n);
+        CNmessage(CNseverity::info, CNchannel::out, "   No of quants = %d\n", n);
     if ((n = CNcount_regions(ds->regionhead, ds->regiontail)) > 0)
-        std::printf("   No of regions= %d\n", n);
+        CNmessage(CNseverity::info, CNchannel::out, "   No of regions= %d\n", n);
     if ((n = CNcount_contsteps(ds->cstephead, ds->csteptail)) > 0)
-        std::printf("   No of csteps = %d\n", n);
+        CNmessage(CNseverity::info, CNchannel::out, "   No of csteps = %d\n", n);
     if ((n = CNcount_annotations(ds->annothead, ds->annottail)) > 0)
-        std::printf("   No of annots = %d\n", n);
+        CNmessage(CNseverity::info, CNchannel::out, "   No of annots = %d\n", n);
 
     if (verbose) {
         if (ds->datatype == CN_CONTOUR) CNprint_dataset_property(&ds->data_property);
-        std::printf("xmin = %7.3g   xmax = %7.3g\n", ds->xmin, ds->xmax);
-        std::printf("ymin = %7.3g   ymax = %7.3g\n", ds->ymin, ds->ymax);
-        std::printf("zmin = %7.3g   zmax = %7.3g\n", ds->zmin, ds->zmax);
+        CNmessage(CNseverity::info, CNchannel::out, "xmin = %7.3g   xmax = %7.3g\n", ds->xmin,
+                  ds->xmax);
+        CNmessage(CNseverity::info, CNchannel::out, "ymin = %7.3g   ymax = %7.3g\n", ds->ymin,
+                  ds->ymax);
+        CNmessage(CNseverity::info, CNchannel::out, "zmin = %7.3g   zmax = %7.3g\n", ds->zmin,
+                  ds->zmax);
         CNprint_curve_list(ds->curvehead, ds->curvetail, 0);
     }
 }
 
 void CNprint_dslist_list(CNdslist *dslisthead, CNdslist *)
 {
-    std::printf("Dataset list:");
+    CNmessage(CNseverity::info, CNchannel::out, "Dataset list:");
     for (CNdslist *D = dslisthead; D; D = D->next)
-        std::printf(" %d", D->dataset ? D->dataset->ID : -1);
-    std::printf("\n");
-    std::fflush(stdout);
+        CNmessage(CNseverity::info, CNchannel::out, " %d", D->dataset ? D->dataset->ID : -1);
+    CNmessage(CNseverity::info, CNchannel::out, "\n");
+    CNmessage_flush(CNchannel::out);
 }

@@ -1,5 +1,6 @@
 #include "model/point.h"
 
+#include "input/message.h"
 #include "model/list.h"
 #include "model/pool.h"
 
@@ -62,7 +63,8 @@ int CNcount_points(CNpoint *pointhead, CNpoint *)
 void CNprint_point_list(CNpoint *pointhead, CNpoint *)
 {
     for (CNpoint *P = pointhead; P; P = P->next)
-        std::printf("x= %10.5g y= %10.5g z= %10.5g\n", P->x, P->y, P->z);
+        CNmessage(CNseverity::info, CNchannel::out, "x= %10.5g y= %10.5g z= %10.5g\n", P->x, P->y,
+                  P->z);
 }
 
 CNpoint_data *CNinsert_tailpoint(CNpoint_array &points, double x, double y, double z, int ID)
@@ -111,5 +113,6 @@ int CNcount_points(const CNpoint_array &points)
 void CNprint_point_list(const CNpoint_array &points)
 {
     for (const CNpoint_data &P : points)
-        std::printf("x= %10.5g y= %10.5g z= %10.5g\n", P.x, P.y, P.z);
+        CNmessage(CNseverity::info, CNchannel::out, "x= %10.5g y= %10.5g z= %10.5g\n", P.x, P.y,
+                  P.z);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "input/message.h"
 #include "options/format.h"
 #include "options/tokenizer.h"
 
@@ -115,7 +116,8 @@ int CNparse_curve_property(CNcurve_property *cp, const char *keyword, const char
 void CNset_curve_property(CNcurve_property *dest, const CNcurve_property *src)
 {
     if (!dest || !src) {
-        std::fprintf(stderr, "Error in CNset_curve_property() : Null curve property!\n");
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Error in CNset_curve_property() : Null curve property!\n");
         return;
     }
     const int f = src->flag;
@@ -135,15 +137,16 @@ void CNset_curve_property(CNcurve_property *dest, const CNcurve_property *src)
 void CNprint_curve_property(const CNcurve_property *cp)
 {
     if (!cp) return;
-    std::printf("Label      = \"%s\"\n", text_or_null(cp->linelabel.c_str()));
-    std::printf("Linewidth  = %d\n", cp->linewidth);
-    std::printf("Linetype   = %d\n", cp->linetype);
-    std::printf("Linecolor  = %d\n", cp->linecolor);
-    std::printf("Markersize = %d\n", cp->markersize);
-    std::printf("Markertype = %d\n", cp->markertype);
-    std::printf("Markercolor= %d\n", cp->markercolor);
-    std::printf("Filltype   = %d\n", cp->filltype);
-    std::printf("Fillcolor  = %d\n", cp->fillcolor);
+    CNmessage(CNseverity::info, CNchannel::out, "Label      = \"%s\"\n",
+              text_or_null(cp->linelabel.c_str()));
+    CNmessage(CNseverity::info, CNchannel::out, "Linewidth  = %d\n", cp->linewidth);
+    CNmessage(CNseverity::info, CNchannel::out, "Linetype   = %d\n", cp->linetype);
+    CNmessage(CNseverity::info, CNchannel::out, "Linecolor  = %d\n", cp->linecolor);
+    CNmessage(CNseverity::info, CNchannel::out, "Markersize = %d\n", cp->markersize);
+    CNmessage(CNseverity::info, CNchannel::out, "Markertype = %d\n", cp->markertype);
+    CNmessage(CNseverity::info, CNchannel::out, "Markercolor= %d\n", cp->markercolor);
+    CNmessage(CNseverity::info, CNchannel::out, "Filltype   = %d\n", cp->filltype);
+    CNmessage(CNseverity::info, CNchannel::out, "Fillcolor  = %d\n", cp->fillcolor);
 }
 
 void CNwrite_curve_options(std::string &out, const CNcurve_property *cp)
@@ -234,22 +237,26 @@ int CNparse_gbcurve_property(CNgbcurve_property *gp, const char *keyword, const 
 void CNprint_gbcurve_property(const CNgbcurve_property *gp)
 {
     if (!gp) return;
-    std::printf("Label        = \"%s\"\n", text_or_null(gp->dlinelabel.c_str()));
-    std::printf("Linemin      = %d\n", gp->dlinemin);
-    std::printf("Linemax      = %d\n", gp->dlinemax);
-    std::printf("Linechange   = %s\n", gp->dlinechange ? "TRUE" : "FALSE");
-    std::printf("Linewidth    = %d\n", gp->dlinewidth);
-    std::printf("Linetype     = %d\n", gp->dlinetype);
-    std::printf("Linecolor    = %d\n", gp->dlinecolor);
-    std::printf("Markermin    = %d\n", gp->dmarkermin);
-    std::printf("Markermax    = %d\n", gp->dmarkermax);
-    std::printf("Markerchange = %s\n", gp->dmarkerchange ? "TRUE" : "FALSE");
-    std::printf("Markersize   = %d\n", gp->dmarkersize);
-    std::printf("Markertype   = %d\n", gp->dmarkertype);
-    std::printf("Markercolor  = %d\n", gp->dmarkercolor);
-    std::printf("Fillmin      = %d\n", gp->dfillmin);
-    std::printf("Fillmax      = %d\n", gp->dfillmax);
-    std::printf("Fillchange   = %s\n", gp->dfillchange ? "TRUE" : "FALSE");
-    std::printf("Filltype     = %d\n", gp->dfilltype);
-    std::printf("Fillcolor    = %d\n", gp->dfillcolor);
+    CNmessage(CNseverity::info, CNchannel::out, "Label        = \"%s\"\n",
+              text_or_null(gp->dlinelabel.c_str()));
+    CNmessage(CNseverity::info, CNchannel::out, "Linemin      = %d\n", gp->dlinemin);
+    CNmessage(CNseverity::info, CNchannel::out, "Linemax      = %d\n", gp->dlinemax);
+    CNmessage(CNseverity::info, CNchannel::out, "Linechange   = %s\n",
+              gp->dlinechange ? "TRUE" : "FALSE");
+    CNmessage(CNseverity::info, CNchannel::out, "Linewidth    = %d\n", gp->dlinewidth);
+    CNmessage(CNseverity::info, CNchannel::out, "Linetype     = %d\n", gp->dlinetype);
+    CNmessage(CNseverity::info, CNchannel::out, "Linecolor    = %d\n", gp->dlinecolor);
+    CNmessage(CNseverity::info, CNchannel::out, "Markermin    = %d\n", gp->dmarkermin);
+    CNmessage(CNseverity::info, CNchannel::out, "Markermax    = %d\n", gp->dmarkermax);
+    CNmessage(CNseverity::info, CNchannel::out, "Markerchange = %s\n",
+              gp->dmarkerchange ? "TRUE" : "FALSE");
+    CNmessage(CNseverity::info, CNchannel::out, "Markersize   = %d\n", gp->dmarkersize);
+    CNmessage(CNseverity::info, CNchannel::out, "Markertype   = %d\n", gp->dmarkertype);
+    CNmessage(CNseverity::info, CNchannel::out, "Markercolor  = %d\n", gp->dmarkercolor);
+    CNmessage(CNseverity::info, CNchannel::out, "Fillmin      = %d\n", gp->dfillmin);
+    CNmessage(CNseverity::info, CNchannel::out, "Fillmax      = %d\n", gp->dfillmax);
+    CNmessage(CNseverity::info, CNchannel::out, "Fillchange   = %s\n",
+              gp->dfillchange ? "TRUE" : "FALSE");
+    CNmessage(CNseverity::info, CNchannel::out, "Filltype     = %d\n", gp->dfilltype);
+    CNmessage(CNseverity::info, CNchannel::out, "Fillcolor    = %d\n", gp->dfillcolor);
 }

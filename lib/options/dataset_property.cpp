@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "input/message.h"
 #include "options/format.h"
 #include "options/tokenizer.h"
 
@@ -158,7 +159,8 @@ int CNparse_dataset_property(CNdataset_property *dp, const char *keyword, const 
     case 23:
         small(dp->spline, CN_DS_SPLINE);
         if (verbose)
-            std::printf("             Interpolation Method    = %s\n", CNsplinetype(dp->spline));
+            CNmessage(CNseverity::info, CNchannel::out,
+                      "             Interpolation Method    = %s\n", CNsplinetype(dp->spline));
         break;
     case 24: boolean(dp->applyfill, CN_DS_APPLYFILL); break;
     case 25:
@@ -179,7 +181,8 @@ int CNparse_dataset_property(CNdataset_property *dp, const char *keyword, const 
 void CNset_dataset_property(CNdataset_property *dest, const CNdataset_property *src)
 {
     if (!dest || !src) {
-        std::fprintf(stderr, "Error in CNset_dataset_property() : Null dataset property!\n");
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Error in CNset_dataset_property() : Null dataset property!\n");
         return;
     }
     const int f = src->flag;
@@ -274,35 +277,36 @@ void CNwrite_dataset_options(std::string &out, const CNdataset_property *dp, boo
 void CNprint_dataset_property(const CNdataset_property *dp)
 {
     if (!dp) return;
-    std::printf("contstyle = %d\n", dp->contstyle);
-    std::printf("step mtd  = %d\n", dp->stepmethod);
-    std::printf("contours  = %s\n", dp->contours ? dp->contours.c_str() : "(null)");
-    std::printf("cstep     = %f\n", dp->cstep);
-    std::printf("nsteps    = %d\n", dp->nsteps);
-    std::printf("logzstep  = %d\n", dp->logzstep);
-    std::printf("cmax      = %f\n", dp->cmax);
-    std::printf("cmin      = %f\n", dp->cmin);
-    std::printf("logx      = %s\n", tf(dp->logx));
-    std::printf("logy      = %s\n", tf(dp->logy));
-    std::printf("logz      = %s\n", tf(dp->logz));
-    std::printf("linetypes = %d\n", dp->linetypes);
-    std::printf("contlabel = %s\n", tf(dp->contlabel));
-    std::printf("contintrp = %d\n", dp->contintrp);
-    std::printf("contclip  = %s\n", tf(dp->contclip));
-    std::printf("meshplot  = %s\n", tf(dp->meshplot));
-    std::printf("boundary  = %s\n", tf(dp->boundary));
-    std::printf("fillbnd   = %s\n", tf(dp->fillbnd));
-    std::printf("applyfill = %s\n", tf(dp->applyfill));
-    std::printf("spline    = %s\n", CNsplinetype(dp->spline));
-    std::printf("vlog      = %s\n", tf(dp->vlog));
-    std::printf("vlogscale = %g\n", dp->vlogscale);
-    std::printf("vscale    = %g\n", dp->vscale);
-    std::printf("vhead     = %s\n", tf(dp->vhead));
-    std::printf("vtail     = %s\n", tf(dp->vtail));
-    std::printf("pr_ptID   = %s\n", tf(dp->pr_ptID));
-    std::printf("pr_ndID   = %s\n", tf(dp->pr_ndID));
-    std::printf("pr_trID   = %s\n", tf(dp->pr_trID));
-    std::printf("pr_rtID   = %s\n", tf(dp->pr_rtID));
-    std::printf("pr_rgID   = %s\n", tf(dp->pr_rgID));
-    std::printf("annotate  = %s\n", tf(dp->annotate));
+    CNmessage(CNseverity::info, CNchannel::out, "contstyle = %d\n", dp->contstyle);
+    CNmessage(CNseverity::info, CNchannel::out, "step mtd  = %d\n", dp->stepmethod);
+    CNmessage(CNseverity::info, CNchannel::out, "contours  = %s\n",
+              dp->contours ? dp->contours.c_str() : "(null)");
+    CNmessage(CNseverity::info, CNchannel::out, "cstep     = %f\n", dp->cstep);
+    CNmessage(CNseverity::info, CNchannel::out, "nsteps    = %d\n", dp->nsteps);
+    CNmessage(CNseverity::info, CNchannel::out, "logzstep  = %d\n", dp->logzstep);
+    CNmessage(CNseverity::info, CNchannel::out, "cmax      = %f\n", dp->cmax);
+    CNmessage(CNseverity::info, CNchannel::out, "cmin      = %f\n", dp->cmin);
+    CNmessage(CNseverity::info, CNchannel::out, "logx      = %s\n", tf(dp->logx));
+    CNmessage(CNseverity::info, CNchannel::out, "logy      = %s\n", tf(dp->logy));
+    CNmessage(CNseverity::info, CNchannel::out, "logz      = %s\n", tf(dp->logz));
+    CNmessage(CNseverity::info, CNchannel::out, "linetypes = %d\n", dp->linetypes);
+    CNmessage(CNseverity::info, CNchannel::out, "contlabel = %s\n", tf(dp->contlabel));
+    CNmessage(CNseverity::info, CNchannel::out, "contintrp = %d\n", dp->contintrp);
+    CNmessage(CNseverity::info, CNchannel::out, "contclip  = %s\n", tf(dp->contclip));
+    CNmessage(CNseverity::info, CNchannel::out, "meshplot  = %s\n", tf(dp->meshplot));
+    CNmessage(CNseverity::info, CNchannel::out, "boundary  = %s\n", tf(dp->boundary));
+    CNmessage(CNseverity::info, CNchannel::out, "fillbnd   = %s\n", tf(dp->fillbnd));
+    CNmessage(CNseverity::info, CNchannel::out, "applyfill = %s\n", tf(dp->applyfill));
+    CNmessage(CNseverity::info, CNchannel::out, "spline    = %s\n", CNsplinetype(dp->spline));
+    CNmessage(CNseverity::info, CNchannel::out, "vlog      = %s\n", tf(dp->vlog));
+    CNmessage(CNseverity::info, CNchannel::out, "vlogscale = %g\n", dp->vlogscale);
+    CNmessage(CNseverity::info, CNchannel::out, "vscale    = %g\n", dp->vscale);
+    CNmessage(CNseverity::info, CNchannel::out, "vhead     = %s\n", tf(dp->vhead));
+    CNmessage(CNseverity::info, CNchannel::out, "vtail     = %s\n", tf(dp->vtail));
+    CNmessage(CNseverity::info, CNchannel::out, "pr_ptID   = %s\n", tf(dp->pr_ptID));
+    CNmessage(CNseverity::info, CNchannel::out, "pr_ndID   = %s\n", tf(dp->pr_ndID));
+    CNmessage(CNseverity::info, CNchannel::out, "pr_trID   = %s\n", tf(dp->pr_trID));
+    CNmessage(CNseverity::info, CNchannel::out, "pr_rtID   = %s\n", tf(dp->pr_rtID));
+    CNmessage(CNseverity::info, CNchannel::out, "pr_rgID   = %s\n", tf(dp->pr_rgID));
+    CNmessage(CNseverity::info, CNchannel::out, "annotate  = %s\n", tf(dp->annotate));
 }

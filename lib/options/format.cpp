@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "input/message.h"
 #include "options/tokenizer.h"
 
 void CNappend_printf(std::string &out, const char *fmt, ...)
@@ -186,8 +187,10 @@ std::string CNquote_string(const char *text)
             inner = inner_text(kept.substr(0, keep));
             open = enclosing(inner);
         } while (!open);
-        std::fprintf(stderr, "   warning : a label that no quoting reads back whole is cut to its first %zu characters\n",
-                     keep);
+        CNmessage(CNseverity::warning, CNchannel::err,
+                  "   warning : a label that no quoting reads back whole is cut to its first %zu "
+                  "characters\n",
+                  keep);
     }
     std::string out(1, open);
     for (char c : inner) {
@@ -215,8 +218,9 @@ std::string CNquote_string_fit(const char *text, std::size_t lineroom, std::size
     }
     if (keep == length) return CNquote_string(text);
     while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
-    std::fprintf(stderr, "   warning : a label of %zu characters is cut to its first %zu to fit its line\n",
-                 length, keep);
+    CNmessage(CNseverity::warning, CNchannel::err,
+              "   warning : a label of %zu characters is cut to its first %zu to fit its line\n",
+              length, keep);
     return CNquote_string(std::string(text, keep).c_str());
 }
 

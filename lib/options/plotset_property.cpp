@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "input/message.h"
 #include "options/format.h"
 #include "options/tokenizer.h"
 
@@ -205,7 +206,8 @@ int CNparse_plotset_property(CNplotset_property *pt, const char *keyword, const 
 void CNset_plotset_titles(CNplotset_property *dest, const CNplotset_property *src)
 {
     if (!dest || !src) {
-        std::fprintf(stderr, "Error in CNset_plotset_titles() : Null plotset property!\n");
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Error in CNset_plotset_titles() : Null plotset property!\n");
         return;
     }
     if (!(src->flag & CN_PS_LABELS)) return;
@@ -223,7 +225,8 @@ void CNset_plotset_titles(CNplotset_property *dest, const CNplotset_property *sr
 void CNset_plotset_property(CNplotset_property *dest, const CNplotset_property *src)
 {
     if (!dest || !src) {
-        std::fprintf(stderr, "Error in CNset_plotset_property() : Null plotset property!\n");
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Error in CNset_plotset_property() : Null plotset property!\n");
         return;
     }
     const int f = src->flag;
@@ -344,40 +347,46 @@ void CNwrite_plotset_options(std::string &out, const CNplotset_property *pt, int
 void CNprint_plotset_property(const CNplotset_property *pt)
 {
     if (!pt) return;
-    std::printf("flag      = %d\n", pt->flag);
-    std::printf("xlabel    = \"%s\"\n", text_or_null(pt->xlabel.c_str()));
-    std::printf("ylabel    = \"%s\"\n", text_or_null(pt->ylabel.c_str()));
-    std::printf("zlabel    = \"%s\"\n", text_or_null(pt->zlabel.c_str()));
-    std::printf("toplabel  = \"%s\"\n", text_or_null(pt->toplabel.c_str()));
-    std::printf("comment   = \"%s\"\n", text_or_null(pt->comment.c_str()));
-    std::printf("subtitle  = \"%s\"\n", text_or_null(pt->subtitle.c_str()));
-    std::printf("grid      = %s\n", tf(pt->grid));
-    std::printf("xflip     = %s\n", tf(pt->xflip));
-    std::printf("yflip     = %s\n", tf(pt->yflip));
-    std::printf("xabs      = %s\n", tf(pt->xabs));
-    std::printf("yabs      = %s\n", tf(pt->yabs));
-    std::printf("zabs      = %s\n", tf(pt->zabs));
-    std::printf("xlog      = %s\n", tf(pt->xlog));
-    std::printf("ylog      = %s\n", tf(pt->ylog));
-    std::printf("zlog      = %s\n", tf(pt->zlog));
-    std::printf("xticks    = %d\n", pt->xticks);
-    std::printf("yticks    = %d\n", pt->yticks);
-    std::printf("zticks    = %d\n", pt->zticks);
-    std::printf("xautorange= %s\n", tf(pt->xautorange));
-    std::printf("yautorange= %s\n", tf(pt->yautorange));
-    std::printf("zautorange= %s\n", tf(pt->zautorange));
-    std::printf("equalscale= %s\n", tf(pt->equalscale));
-    std::printf("fitpage   = %s\n", tf(pt->fitpage));
-    std::printf("xyratio   = %f\n", pt->xyratio);
-    std::printf("xscale    = %g\n", pt->xscale);
-    std::printf("yscale    = %g\n", pt->yscale);
-    std::printf("zscale    = %g\n", pt->zscale);
-    std::printf("overlay   = %s\n", tf(pt->overlay));
-    std::printf("sidelabel = %s\n", tf(pt->sidelabel));
-    std::printf("vxmin     = %g\n", pt->vxmin);
-    std::printf("vxmax     = %g\n", pt->vxmax);
-    std::printf("vymin     = %g\n", pt->vymin);
-    std::printf("vymax     = %g\n", pt->vymax);
-    std::printf("vzmin     = %g\n", pt->vzmin);
-    std::printf("vzmax     = %g\n", pt->vzmax);
+    CNmessage(CNseverity::info, CNchannel::out, "flag      = %d\n", pt->flag);
+    CNmessage(CNseverity::info, CNchannel::out, "xlabel    = \"%s\"\n",
+              text_or_null(pt->xlabel.c_str()));
+    CNmessage(CNseverity::info, CNchannel::out, "ylabel    = \"%s\"\n",
+              text_or_null(pt->ylabel.c_str()));
+    CNmessage(CNseverity::info, CNchannel::out, "zlabel    = \"%s\"\n",
+              text_or_null(pt->zlabel.c_str()));
+    CNmessage(CNseverity::info, CNchannel::out, "toplabel  = \"%s\"\n",
+              text_or_null(pt->toplabel.c_str()));
+    CNmessage(CNseverity::info, CNchannel::out, "comment   = \"%s\"\n",
+              text_or_null(pt->comment.c_str()));
+    CNmessage(CNseverity::info, CNchannel::out, "subtitle  = \"%s\"\n",
+              text_or_null(pt->subtitle.c_str()));
+    CNmessage(CNseverity::info, CNchannel::out, "grid      = %s\n", tf(pt->grid));
+    CNmessage(CNseverity::info, CNchannel::out, "xflip     = %s\n", tf(pt->xflip));
+    CNmessage(CNseverity::info, CNchannel::out, "yflip     = %s\n", tf(pt->yflip));
+    CNmessage(CNseverity::info, CNchannel::out, "xabs      = %s\n", tf(pt->xabs));
+    CNmessage(CNseverity::info, CNchannel::out, "yabs      = %s\n", tf(pt->yabs));
+    CNmessage(CNseverity::info, CNchannel::out, "zabs      = %s\n", tf(pt->zabs));
+    CNmessage(CNseverity::info, CNchannel::out, "xlog      = %s\n", tf(pt->xlog));
+    CNmessage(CNseverity::info, CNchannel::out, "ylog      = %s\n", tf(pt->ylog));
+    CNmessage(CNseverity::info, CNchannel::out, "zlog      = %s\n", tf(pt->zlog));
+    CNmessage(CNseverity::info, CNchannel::out, "xticks    = %d\n", pt->xticks);
+    CNmessage(CNseverity::info, CNchannel::out, "yticks    = %d\n", pt->yticks);
+    CNmessage(CNseverity::info, CNchannel::out, "zticks    = %d\n", pt->zticks);
+    CNmessage(CNseverity::info, CNchannel::out, "xautorange= %s\n", tf(pt->xautorange));
+    CNmessage(CNseverity::info, CNchannel::out, "yautorange= %s\n", tf(pt->yautorange));
+    CNmessage(CNseverity::info, CNchannel::out, "zautorange= %s\n", tf(pt->zautorange));
+    CNmessage(CNseverity::info, CNchannel::out, "equalscale= %s\n", tf(pt->equalscale));
+    CNmessage(CNseverity::info, CNchannel::out, "fitpage   = %s\n", tf(pt->fitpage));
+    CNmessage(CNseverity::info, CNchannel::out, "xyratio   = %f\n", pt->xyratio);
+    CNmessage(CNseverity::info, CNchannel::out, "xscale    = %g\n", pt->xscale);
+    CNmessage(CNseverity::info, CNchannel::out, "yscale    = %g\n", pt->yscale);
+    CNmessage(CNseverity::info, CNchannel::out, "zscale    = %g\n", pt->zscale);
+    CNmessage(CNseverity::info, CNchannel::out, "overlay   = %s\n", tf(pt->overlay));
+    CNmessage(CNseverity::info, CNchannel::out, "sidelabel = %s\n", tf(pt->sidelabel));
+    CNmessage(CNseverity::info, CNchannel::out, "vxmin     = %g\n", pt->vxmin);
+    CNmessage(CNseverity::info, CNchannel::out, "vxmax     = %g\n", pt->vxmax);
+    CNmessage(CNseverity::info, CNchannel::out, "vymin     = %g\n", pt->vymin);
+    CNmessage(CNseverity::info, CNchannel::out, "vymax     = %g\n", pt->vymax);
+    CNmessage(CNseverity::info, CNchannel::out, "vzmin     = %g\n", pt->vzmin);
+    CNmessage(CNseverity::info, CNchannel::out, "vzmax     = %g\n", pt->vzmax);
 }

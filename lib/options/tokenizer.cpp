@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "input/message.h"
 #include "input/stream.h"
 
 void CNwordtable::erase(int first, int n)
@@ -54,8 +55,9 @@ struct word_buffer {
     void store(CNwordtable &words)
     {
         if (cut)
-            std::fprintf(stderr, "The word is longer than 999 characters!"
-                                 " Only its first 999 characters are kept!\n");
+            CNmessage(CNseverity::warning, CNchannel::err,
+                      "The word is longer than 999 characters!"
+                      " Only its first 999 characters are kept!\n");
         CNsaveword(words, text.c_str(), static_cast<int>(text.size()) + 3);
         text.clear();
         open = false;
@@ -164,14 +166,14 @@ void CNsaveword(CNwordtable &words, const char *word, int size)
 {
     if (size <= 0 || !word) return;
     if (words.full()) {
-        std::fprintf(stderr, "The word-table is full!");
-        std::fprintf(stderr, "The word is not being saved!\n");
+        CNmessage(CNseverity::warning, CNchannel::err, "The word-table is full!");
+        CNmessage(CNseverity::warning, CNchannel::err, "The word is not being saved!\n");
         return;
     }
     try {
         words.push(std::string(word));
     } catch (const std::bad_alloc &) {
-        std::fprintf(stderr, "\nOut of internal storage.  Exiting...\n");
+        CNmessage(CNseverity::error, CNchannel::err, "\nOut of internal storage.  Exiting...\n");
         std::exit(-1);
     }
 }
@@ -215,7 +217,8 @@ int CNparse_pairs(CNwordtable &words, std::string &keyword, std::string &value)
         }
     }
     if (consumed == 0) {
-        std::fprintf(stderr, "bad # arg: %.50s [arg=value] [arg=value]...\n", words[0]);
+        CNmessage(CNseverity::warning, CNchannel::err,
+                  "bad # arg: %.50s [arg=value] [arg=value]...\n", words[0]);
         return 0;
     }
     CNstring_to_lower(keyword.data());
@@ -257,8 +260,10 @@ int CNparse_line(char *line, int maxlen, CNwordtable &argtbl, CNwordtable &valtb
     if (strnlen(line, static_cast<std::size_t>(maxlen)) >= static_cast<std::size_t>(maxlen)) {
         // the text ran past its buffer: its last pair may be cut anywhere,
         // so none of it is trusted
-        std::fprintf(stderr, "CNparse_line() : Warning - option line longer than %d "
-                             "characters ignored!\n", maxlen - 1);
+        CNmessage(CNseverity::warning, CNchannel::err,
+                  "CNparse_line() : Warning - option line longer than %d "
+                  "characters ignored!\n",
+                  maxlen - 1);
         return 0;
     }
     if (CNuncomment_line(line, maxlen) <= 0) return 0;
@@ -275,7 +280,8 @@ void CNdownshift(int flag, int &index, CNwordtable &argtbl, CNwordtable &valtbl)
     const int n = argtbl.count();
     // index n is a valid end position when advancing but names no pair to remove
     if (index < 0 || index > n || (flag && index == n)) {
-        std::fprintf(stderr, "CNdownshift() : Warning - invalid array index!\n");
+        CNmessage(CNseverity::warning, CNchannel::err,
+                  "CNdownshift() : Warning - invalid array index!\n");
         return;
     }
     if (!flag) {
@@ -290,15 +296,17 @@ void CNassign_boolean_keyword(short *field, const char *value, const char *keywo
 {
     const int b = CNstring_to_boolean(value);
     if (b == -1) {
-        std::printf("   Options : *** %-9s - Unknown keyvalue = \"%s\"\n", text_or_null(keyword),
-                    text_or_null(value));
-        std::printf("             *** Allowed values are :");
-        std::printf("\"TRUE\" \"FALSE\" \"ON\" \"OFF\"\n");
+        CNmessage(CNseverity::warning, CNchannel::out,
+                  "   Options : *** %-9s - Unknown keyvalue = \"%s\"\n", text_or_null(keyword),
+                  text_or_null(value));
+        CNmessage(CNseverity::warning, CNchannel::out, "             *** Allowed values are :");
+        CNmessage(CNseverity::warning, CNchannel::out, "\"TRUE\" \"FALSE\" \"ON\" \"OFF\"\n");
     } else {
         *field = static_cast<short>(b);
     }
     if (verbose)
-        std::printf("   Options : %-14s= %s\n", text_or_null(keyword), *field ? "TRUE" : "FALSE");
+        CNmessage(CNseverity::info, CNchannel::out, "   Options : %-14s= %s\n",
+                  text_or_null(keyword), *field ? "TRUE" : "FALSE");
 }
 
 void CNassign_int_keyword(int *field, const char *value, const char *keyword, int idefault,
@@ -307,18 +315,21 @@ void CNassign_int_keyword(int *field, const char *value, const char *keyword, in
     const char *key = text_or_null(keyword);
     int v = to_int(value);
     if (chkmax && v > imax) {
-        std::fprintf(stderr, "   Options : *** %-9s = %d", key, v);
-        std::fprintf(stderr, " is greater than allowed value (%d)!\n", imax);
-        std::fprintf(stderr, "             *** %-9s reset to %d\n", key, idefault);
+        CNmessage(CNseverity::warning, CNchannel::err, "   Options : *** %-9s = %d", key, v);
+        CNmessage(CNseverity::warning, CNchannel::err, " is greater than allowed value (%d)!\n",
+                  imax);
+        CNmessage(CNseverity::warning, CNchannel::err, "             *** %-9s reset to %d\n", key,
+                  idefault);
         v = idefault;
     }
     if (chkmin && v < imin) {
-        std::fprintf(stderr, "   Options : *** %-9s = %d", key, v);
-        std::fprintf(stderr, " is less than allowed value! (%d)\n", imin);
-        std::fprintf(stderr, "             *** %-9s reset to %d\n", key, idefault);
+        CNmessage(CNseverity::warning, CNchannel::err, "   Options : *** %-9s = %d", key, v);
+        CNmessage(CNseverity::warning, CNchannel::err, " is less than allowed value! (%d)\n", imin);
+        CNmessage(CNseverity::warning, CNchannel::err, "             *** %-9s reset to %d\n", key,
+                  idefault);
         v = idefault;
     }
-    if (verbose) std::printf("   Options : %-14s= %d\n", key, v);
+    if (verbose) CNmessage(CNseverity::info, CNchannel::out, "   Options : %-14s= %d\n", key, v);
     *field = v;
 }
 
@@ -329,18 +340,21 @@ void CNassign_double_keyword(double *field, const char *value, const char *keywo
     const char *key = text_or_null(keyword);
     double v = to_double(value);
     if (chkmax && v > dmax) {
-        std::fprintf(stderr, "   Options : *** %-9s = %g", key, v);
-        std::fprintf(stderr, " is greater than allowed value (%f)!\n", dmax);
-        std::fprintf(stderr, "             *** %-9s reset to %g\n", key, ddefault);
+        CNmessage(CNseverity::warning, CNchannel::err, "   Options : *** %-9s = %g", key, v);
+        CNmessage(CNseverity::warning, CNchannel::err, " is greater than allowed value (%f)!\n",
+                  dmax);
+        CNmessage(CNseverity::warning, CNchannel::err, "             *** %-9s reset to %g\n", key,
+                  ddefault);
         v = ddefault;
     }
     if (chkmin && v < dmin) {
-        std::fprintf(stderr, "   Options : *** %-9s = %g", key, v);
-        std::fprintf(stderr, " is less than allowed value (%f)!\n", dmin);
-        std::fprintf(stderr, "             *** %-9s reset to %g\n", key, ddefault);
+        CNmessage(CNseverity::warning, CNchannel::err, "   Options : *** %-9s = %g", key, v);
+        CNmessage(CNseverity::warning, CNchannel::err, " is less than allowed value (%f)!\n", dmin);
+        CNmessage(CNseverity::warning, CNchannel::err, "             *** %-9s reset to %g\n", key,
+                  ddefault);
         v = ddefault;
     }
-    if (verbose) std::printf("   Options : %-14s= %g\n", key, v);
+    if (verbose) CNmessage(CNseverity::info, CNchannel::out, "   Options : %-14s= %g\n", key, v);
     *field = v;
 }
 
@@ -348,12 +362,14 @@ void CNassign_string_keyword(CNstring &dest, const char *value, const char *keyw
                              int verbose)
 {
     if (!value) {
-        std::fprintf(stderr, "   Options : *** Cannot copy null value to keyword!\n");
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "   Options : *** Cannot copy null value to keyword!\n");
         return;
     }
     dest = CNstring(CNstrip_keyword(value));
     if (verbose)
-        std::printf("   Options : %-14s= \"%s\"\n", text_or_null(keyword), text_or_null(dest.c_str()));
+        CNmessage(CNseverity::info, CNchannel::out, "   Options : %-14s= \"%s\"\n",
+                  text_or_null(keyword), text_or_null(dest.c_str()));
 }
 
 std::string CNstrip_keyword(const char *s)

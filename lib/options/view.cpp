@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "input/message.h"
 #include "options/format.h"
 #include "options/tokenizer.h"
 
@@ -82,8 +83,8 @@ void mirror_matrix(CNmatrix m, int axis)
     case 1: scale_matrix(m, 1.0, -1.0, 1.0); break;
     case 2: scale_matrix(m, 1.0, 1.0, -1.0); break;
     default:
-        std::fprintf(stderr, "Error: Unrecognized axis-type!\n");
-        std::fprintf(stderr, "No mirroring will be applied\n");
+        CNmessage(CNseverity::error, CNchannel::err, "Error: Unrecognized axis-type!\n");
+        CNmessage(CNseverity::error, CNchannel::err, "No mirroring will be applied\n");
         identity_matrix(m);
         break;
     }
@@ -162,8 +163,9 @@ std::unique_ptr<CNview> CNcreate_view()
 {
     std::unique_ptr<CNview> view(new (std::nothrow) CNview);
     if (!view) {
-        std::fprintf(stderr, "Error! Insufficient memory!\n");
-        std::fprintf(stderr, "Cannot allocate CNview in CNcreate_view()!\n");
+        CNmessage(CNseverity::error, CNchannel::err, "Error! Insufficient memory!\n");
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Cannot allocate CNview in CNcreate_view()!\n");
         std::exit(-1);
     }
     return view;
@@ -302,7 +304,8 @@ int CNparse_view_property(CNview *view, const char *keyword, const char *value, 
 void CNset_view_property(CNview *dest, const CNview *src)
 {
     if (!dest || !src) {
-        std::fprintf(stderr, "Error in CNset_view_property() : Null view structure!\n");
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Error in CNset_view_property() : Null view structure!\n");
         return;
     }
     const int f = src->flag;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "input/message.h"
 #include "input/stream.h"
 #include "model/annotation.h"
 #include "model/contstep.h"
@@ -85,7 +86,8 @@ void offer_to_records(const char *key, const char *val, const CNblock_records &r
         return;
     if (records.curve && CNparse_curve_property(records.curve, key, val, verbose))
         return;
-    std::fprintf(stderr, "   warning : Invalid option \"%s=%s\"\n", key, val);
+    CNmessage(CNseverity::warning, CNchannel::err, "   warning : Invalid option \"%s=%s\"\n",
+              key, val);
 }
 
 } // namespace
@@ -117,8 +119,9 @@ std::string CNqox_tokenizer_line(const char *text, int lineno)
         while (keep > 0 && text[keep - 1] != ' ' && text[keep - 1] != '\t')
             --keep;
     line.append(text, keep);
-    std::fprintf(stderr, "   warning (line %3d): line longer than 990 characters, its end is ignored\n",
-                 lineno);
+    CNmessage(CNseverity::warning, CNchannel::err,
+              "   warning (line %3d): line longer than 990 characters, its end is ignored\n",
+              lineno);
     return line;
 }
 
@@ -182,8 +185,10 @@ int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_rea
             }
         }
         if (nul)
-            std::fprintf(stderr, "   warning (line %3d): line holds a NUL byte, its text from there on is ignored\n",
-                         *lineno);
+            CNmessage(
+                CNseverity::warning, CNchannel::err,
+                "   warning (line %3d): line holds a NUL byte, its text from there on is ignored\n",
+                *lineno);
         switch (line[0]) {
         case '\0':
         case '\n':
@@ -210,8 +215,10 @@ int CNqox_read_block(CNstream *fp, int *lineno, std::string &header, CNblock_rea
             // The piece still ends with its newline unless a comment began
             // in it, and then nothing but comment was dropped.
             if (cut && line[len - 1] == '\n')
-                std::fprintf(stderr, "   warning (line %3d): line longer than 5118 characters, its end is ignored\n",
-                             *lineno);
+                CNmessage(
+                    CNseverity::warning, CNchannel::err,
+                    "   warning (line %3d): line longer than 5118 characters, its end is ignored\n",
+                    *lineno);
             reader.data_line(line, line + std::strlen(line));
             break;
         }

@@ -144,6 +144,7 @@ void CNapply_curvpr_to_rowset(CNrowset *R, const CNcurve_property *cp)
 #include <string>
 #include <vector>
 
+#include "input/message.h"
 #include "input/numbers.h"
 #include "model/annotation.h"
 #include "model/contstep.h"
@@ -175,8 +176,8 @@ bool take_cl_option(const char *keyword, const char *value, CNstring &xcolname, 
     CNassign_string_keyword(xcolname, value, "xcol", 0);
     cut_to_name_limit(xcolname);
     if (verbose)
-        std::printf("   Column  : %-14s= %s\n", "xcol",
-                    xcolname.c_str() ? xcolname.c_str() : "");
+        CNmessage(CNseverity::info, CNchannel::out, "   Column  : %-14s= %s\n", "xcol",
+                  xcolname.c_str() ? xcolname.c_str() : "");
     return true;
 }
 
@@ -467,8 +468,8 @@ CNdataset *make_column_dataset(const CNcolumn *X, const CNcolumn *Y, const Block
 
 void column_itemno_err(int lineno, int nitems)
 {
-    std::fprintf(stderr, "   warning (line %3d) %8s: ", lineno, "COLUMN");
-    std::fprintf(stderr, "need at least %d items\n", nitems);
+    CNmessage(CNseverity::warning, CNchannel::err, "   warning (line %3d) %8s: ", lineno, "COLUMN");
+    CNmessage(CNseverity::warning, CNchannel::err, "need at least %d items\n", nitems);
 }
 
 void read_cl_options(const char *text, CNview *view, CNplotset_property *pt,
@@ -485,7 +486,7 @@ int CNqox_read_column_data(CNdslist *&dslisthead, CNdslist *&dslisttail, int *da
                            const char *, const char *filename, CNstream *fp, int *lineno,
                            char *header, int verbose)
 {
-    std::printf("\n   Reading COLUMN data...(line %d)\n", *lineno);
+    CNmessage(CNseverity::info, CNchannel::out, "\n   Reading COLUMN data...(line %d)\n", *lineno);
 
     CNblock_locals local;
     CNcurve_property cp;

@@ -7,6 +7,7 @@
 #include "contour/rectmesh.h"
 #include "contour/trace.h"
 #include "contour/triangulate.h"
+#include "input/message.h"
 #include "model/curve.h"
 #include "model/dataset.h"
 #include "model/node.h"
@@ -95,7 +96,8 @@ struct PolygonMesh {
             CNtriangulate_polygon(C->points, pointhead, pointtail, nodehead,
                                   nodetail, triahead, triatail, &triaID);
         else
-            std::printf("Warning! Cannot contour %d-sided polygon\n", n);
+            CNmessage(CNseverity::warning, CNchannel::out,
+                      "Warning! Cannot contour %d-sided polygon\n", n);
     }
 };
 
@@ -105,7 +107,8 @@ int CNqox_read_contcurve_data(CNdataset *&dataset, int *dataID, const char *dnam
                               const char *filename, CNstream *fp, int *lineno, std::string &header,
                               int verbose)
 {
-    std::printf("\n   Reading CONTCURVE data...(line %d)\n", *lineno);
+    CNmessage(CNseverity::info, CNchannel::out, "\n   Reading CONTCURVE data...(line %d)\n",
+              *lineno);
     dataset = nullptr;
 
     // The view, plot-set and dataset options, annotations and contour steps
@@ -157,9 +160,11 @@ int CNqox_read_contcurve_data(CNdataset *&dataset, int *dataID, const char *dnam
     }
 
     if (ds)
-        std::printf("   CONTCURV : Read %d triangles\n", mesh.triaID);
+        CNmessage(CNseverity::info, CNchannel::out, "   CONTCURV : Read %d triangles\n",
+                  mesh.triaID);
     else
-        std::printf("   CONTCURV : Format error - couldn't read data!\n");
+        CNmessage(CNseverity::error, CNchannel::out,
+                  "   CONTCURV : Format error - couldn't read data!\n");
     dataset = ds;
     return status == 1 ? 1 : -1;
 }

@@ -6,6 +6,7 @@
 
 #include "contour/rectmesh.h"
 #include "contour/trace.h"
+#include "input/message.h"
 #include "model/dataset.h"
 #include "options/dataset_property.h"
 #include "options/strings.h"
@@ -37,7 +38,8 @@ bool take_joincurve(CNoptval *joincurve, const char *keyword, const char *value,
         CNqox_set_boolean_option(joincurve, keyword, value);
     }
     if (verbose)
-        std::printf("   %s: %-14s= %d\n", contour_label, keyword, CNqox_option_int(*joincurve));
+        CNmessage(CNseverity::info, CNchannel::out, "   %s: %-14s= %d\n", contour_label, keyword,
+                  CNqox_option_int(*joincurve));
     return true;
 }
 
@@ -105,7 +107,8 @@ int CNqox_read_contour_data(CNdataset *&dataset, int *dataID, const char *dname,
                             int verbose)
 {
     dataset = nullptr;
-    std::printf("\n   Reading RECTGRID data...(line %d)\n", *lineno);
+    CNmessage(CNseverity::info, CNchannel::out, "\n   Reading RECTGRID data...(line %d)\n",
+              *lineno);
 
     CNblock_locals local;
     ContourBlock block(lineno, verbose);
@@ -134,9 +137,11 @@ int CNqox_read_contour_data(CNdataset *&dataset, int *dataID, const char *dname,
     }
 
     if (ds)
-        std::printf("   RECTGRID : Read %d x %d points\n", grid.n[0], grid.n[1]);
+        CNmessage(CNseverity::info, CNchannel::out, "   RECTGRID : Read %d x %d points\n",
+                  grid.n[0], grid.n[1]);
     else
-        std::printf("   RECTGRID : Format error - couldn't read data!\n");
+        CNmessage(CNseverity::error, CNchannel::out,
+                  "   RECTGRID : Format error - couldn't read data!\n");
     dataset = ds;
     return status == 1 ? 1 : -1;
 }

@@ -8,6 +8,7 @@
 #include <exception>
 #include <utility>
 
+#include "input/message.h"
 #include "input/numbers.h"
 #include "input/stream.h"
 #include "model/annotation.h"
@@ -137,7 +138,8 @@ private:
                 at += m;
             });
             if (got < n || !keep) {
-                std::fprintf(stderr, "   ***Binary read error of data array!\n");
+                CNmessage(CNseverity::error, CNchannel::err,
+                          "   ***Binary read error of data array!\n");
                 ok = false;
             }
         }
@@ -152,7 +154,8 @@ private:
         try {
             open_->points.insert(open_->points.end(), pts.begin(), pts.end());
         } catch (const std::exception &) {
-            std::fprintf(stderr, "   ***Binary read error of data array!\n");
+            CNmessage(CNseverity::error, CNchannel::err,
+                      "   ***Binary read error of data array!\n");
         }
     }
 
@@ -173,8 +176,8 @@ private:
 
 void curve_itemno_err(const char *type, int lineno, int nitems, int *nerrs)
 {
-    std::fprintf(stderr, "   warning (line %3d) %8s: ", lineno, type);
-    std::fprintf(stderr, "need %d items\n", nitems);
+    CNmessage(CNseverity::warning, CNchannel::err, "   warning (line %3d) %8s: ", lineno, type);
+    CNmessage(CNseverity::warning, CNchannel::err, "need %d items\n", nitems);
     if (nerrs)
         ++*nerrs;
 }
@@ -213,10 +216,11 @@ int read_curve_data(CNstream *fp, int *lineno, std::string &header, int threeD, 
     *zmax = block.bounds.zmax;
 
     if (verbose) {
-        std::printf("   Read %d curve(s)\n", CNcount_curves(curvehead, curvetail));
+        CNmessage(CNseverity::info, CNchannel::out, "   Read %d curve(s)\n",
+                  CNcount_curves(curvehead, curvetail));
         for (CNcurve *C = curvehead; C; C = C->next)
-            std::printf("      Curve #%2d : %4d points\n", C->ID,
-                        CNcount_points(C->points));
+            CNmessage(CNseverity::info, CNchannel::out, "      Curve #%2d : %4d points\n", C->ID,
+                      CNcount_points(C->points));
     }
     if (gp.flag)
         CNreset_curves(curvehead, curvetail, &gp, 0);
@@ -229,7 +233,8 @@ int CNqox_read_curve_data(int threeD, CNdataset *&dataset, int *dataID, const ch
                           int verbose)
 {
     const char *type = threeD ? "CURVE3D " : "CURVE2D ";
-    std::printf("\n   Reading %s data...(line %d)\n", type, *lineno);
+    CNmessage(CNseverity::info, CNchannel::out, "\n   Reading %s data...(line %d)\n", type,
+              *lineno);
     dataset = nullptr;
 
     CNblock_locals local;
@@ -265,9 +270,11 @@ int CNqox_read_curve_data(int threeD, CNdataset *&dataset, int *dataID, const ch
     }
 
     if (ds)
-        std::printf("   %8s : Read %d curves\n", type, CNcount_curves(ds->curvehead, ds->curvetail));
+        CNmessage(CNseverity::info, CNchannel::out, "   %8s : Read %d curves\n", type,
+                  CNcount_curves(ds->curvehead, ds->curvetail));
     else
-        std::printf("   %8s : Format error - couldn't read data!\n", type);
+        CNmessage(CNseverity::error, CNchannel::out,
+                  "   %8s : Format error - couldn't read data!\n", type);
     dataset = ds;
     return status;
 }

@@ -5,6 +5,7 @@
 
 #include "contour/levels.h"
 #include "contour/volume.h"
+#include "input/message.h"
 #include "model/dataset.h"
 #include "options/dataset_property.h"
 #include "reader/block.h"
@@ -56,7 +57,7 @@ int CNqox_read_grid4D_data(CNdataset *&dataset, int *dataID, const char *dname,
                            int verbose)
 {
     dataset = nullptr;
-    std::printf("\n   Reading GRID4D data...(line %d)\n", *lineno);
+    CNmessage(CNseverity::info, CNchannel::out, "\n   Reading GRID4D data...(line %d)\n", *lineno);
 
     CNblock_locals local;
     CNgrid_block block(3, grid4d_type, grid4d_label, lineno, verbose);
@@ -86,9 +87,11 @@ int CNqox_read_grid4D_data(CNdataset *&dataset, int *dataID, const char *dname,
     }
 
     if (ds)
-        std::printf("   GRID4D   : Read %d x %d x %d points\n", grid.n[0], grid.n[1], grid.n[2]);
+        CNmessage(CNseverity::info, CNchannel::out, "   GRID4D   : Read %d x %d x %d points\n",
+                  grid.n[0], grid.n[1], grid.n[2]);
     else
-        std::printf("   GRID4D   : Format error - couldn't read data!\n");
+        CNmessage(CNseverity::error, CNchannel::out,
+                  "   GRID4D   : Format error - couldn't read data!\n");
     dataset = ds;
     return status == 1 ? 1 : -1;
 }

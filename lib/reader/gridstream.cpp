@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "input/message.h"
 #include "input/numbers.h"
 #include "input/stream.h"
 #include "model/array.h"
@@ -70,7 +71,7 @@ void set_number(CNoptval *opt, const char *value)
 
 void warning_prefix(int lineno, const char *type)
 {
-    std::fprintf(stderr, "   warning (line %3d) %8s: ", lineno, type);
+    CNmessage(CNseverity::warning, CNchannel::err, "   warning (line %3d) %8s: ", lineno, type);
 }
 
 // The count of option opt when it is usable as an array length; false with
@@ -83,8 +84,9 @@ bool usable_count(const CNoptval *opt, const char *keyword, const char *type, in
         return false;
     if (*count > CN_QOX_MAX_ARRAY) {
         warning_prefix(lineno, type);
-        std::fprintf(stderr, "No of array points is greater than %lld : %s=%lld\n",
-                     CN_QOX_MAX_ARRAY, keyword, *count);
+        CNmessage(CNseverity::warning, CNchannel::err,
+                  "No of array points is greater than %lld : %s=%lld\n", CN_QOX_MAX_ARRAY, keyword,
+                  *count);
         return false;
     }
     return true;
@@ -168,7 +170,8 @@ bool CNqox_take_grid_option(const CNgrid_option_refs &refs, const char *label,
             CNoptval *opt = std::strcmp(keyword, t.min) == 0 ? refs.min[a] : refs.max[a];
             set_number(opt, value);
             if (verbose)
-                std::printf("   %s: %-14s= %g\n", label, keyword, opt->value);
+                CNmessage(CNseverity::info, CNchannel::out, "   %s: %-14s= %g\n", label, keyword,
+                          opt->value);
             return true;
         }
         if (std::strcmp(keyword, t.n) == 0 || std::strcmp(keyword, t.grid) == 0) {
@@ -179,7 +182,8 @@ bool CNqox_take_grid_option(const CNgrid_option_refs &refs, const char *label,
             else
                 set_number(opt, value);
             if (verbose)
-                std::printf("   %s: %-14s= %d\n", label, keyword, CNqox_option_int(*opt));
+                CNmessage(CNseverity::info, CNchannel::out, "   %s: %-14s= %d\n", label, keyword,
+                          CNqox_option_int(*opt));
             return true;
         }
     }
@@ -187,7 +191,8 @@ bool CNqox_take_grid_option(const CNgrid_option_refs &refs, const char *label,
         (std::strcmp(keyword, "format") == 0 && std::strcmp(value, "binary") == 0)) {
         *refs.binary = 1;
         if (verbose)
-            std::printf("   %s: %-14s= %s\n", label, "Binary", "ON");
+            CNmessage(CNseverity::info, CNchannel::out, "   %s: %-14s= %s\n", label, "Binary",
+                      "ON");
         return true;
     }
     return false;
@@ -322,7 +327,8 @@ bool CNgrid_block::array_size(int k, int lineno, long long *size) const
         product *= n;
         if (product > CN_QOX_MAX_ARRAY) {
             warning_prefix(lineno, type_);
-            std::fprintf(stderr, "No of grid points is greater than %lld\n", CN_QOX_MAX_ARRAY);
+            CNmessage(CNseverity::warning, CNchannel::err,
+                      "No of grid points is greater than %lld\n", CN_QOX_MAX_ARRAY);
             return false;
         }
     }
@@ -344,14 +350,15 @@ bool CNgrid_block::begin_array(int k, int lineno, long long *size)
 void CNgrid_block::reading_message(int k, int lineno) const
 {
     if (k < naxes_) {
-        std::printf(axis_texts[k].reading, CNqox_option_int(axis[k].n), lineno);
+        CNmessage(CNseverity::info, CNchannel::out, axis_texts[k].reading,
+                  CNqox_option_int(axis[k].n), lineno);
     } else if (naxes_ == 2) {
-        std::printf("\n   Reading %d x %d z-values...line=%d\n", CNqox_option_int(axis[0].n),
-                    CNqox_option_int(axis[1].n), lineno);
+        CNmessage(CNseverity::info, CNchannel::out, "\n   Reading %d x %d z-values...line=%d\n",
+                  CNqox_option_int(axis[0].n), CNqox_option_int(axis[1].n), lineno);
     } else {
-        std::printf("\n   Reading %d x %d x %d t-values...line=%d\n",
-                    CNqox_option_int(axis[0].n), CNqox_option_int(axis[1].n),
-                    CNqox_option_int(axis[2].n), lineno);
+        CNmessage(CNseverity::info, CNchannel::out,
+                  "\n   Reading %d x %d x %d t-values...line=%d\n", CNqox_option_int(axis[0].n),
+                  CNqox_option_int(axis[1].n), CNqox_option_int(axis[2].n), lineno);
     }
 }
 
@@ -436,8 +443,10 @@ void CNgrid_block::long_data_line(CNstream *fp, char *line, int len, int *lineno
         int got = CNget_line_piece(fp, long_piece_.data(), &counted, CN_QOX_LINE_MAX, prev,
                                    &more_piece, &nul);
         if (nul)
-            std::fprintf(stderr, "   warning (line %3d): line holds a NUL byte, its text from there on is ignored\n",
-                         counted);
+            CNmessage(
+                CNseverity::warning, CNchannel::err,
+                "   warning (line %3d): line holds a NUL byte, its text from there on is ignored\n",
+                counted);
         more = more_piece != 0;
         text = long_piece_.data();
         n = std::size_t(got);
@@ -485,17 +494,19 @@ void CNgrid_block::complete_axis(int k, int n, CNgrid_arrays &out)
         for (int i = 0; i < c; ++i) {
             if (!std::isfinite(x[i])) {
                 warning_prefix(lineno, type_);
-                std::fprintf(stderr, "%c-coordinate %d is not finite\n", t.min[0], i + 1);
+                CNmessage(CNseverity::warning, CNchannel::err, "%c-coordinate %d is not finite\n",
+                          t.min[0], i + 1);
                 break;
             }
         }
         if (c >= n)
             return;
         warning_prefix(lineno, type_);
-        std::fprintf(stderr, t.too_few, n);
+        CNmessage(CNseverity::warning, CNchannel::err, t.too_few, n);
         double interval = c > 1 ? x[c - 1] - x[c - 2] : 1.0;
-        std::fprintf(stderr, "   ******* Assuming uniform intervals of %g", interval);
-        std::fprintf(stderr, " for the remaining grid points\n");
+        CNmessage(CNseverity::warning, CNchannel::err,
+                  "   ******* Assuming uniform intervals of %g", interval);
+        CNmessage(CNseverity::warning, CNchannel::err, " for the remaining grid points\n");
         // Without a coordinate read the axis starts at 0.
         double last = c > 0 ? x[c - 1] : -interval;
         for (int i = c; i < n; ++i)
@@ -509,20 +520,20 @@ void CNgrid_block::complete_axis(int k, int n, CNgrid_arrays &out)
     bool hi_given = axis[k].max.defined != 0;
     if (lo_given && !std::isfinite(lo)) {
         warning_prefix(lineno, type_);
-        std::fprintf(stderr, "%s is not finite\n", t.min);
+        CNmessage(CNseverity::warning, CNchannel::err, "%s is not finite\n", t.min);
         lo_given = false;
     }
     if (hi_given && !std::isfinite(hi)) {
         warning_prefix(lineno, type_);
-        std::fprintf(stderr, "%s is not finite\n", t.max);
+        CNmessage(CNseverity::warning, CNchannel::err, "%s is not finite\n", t.max);
         hi_given = false;
     }
     if (!lo_given || !hi_given) {
         warning_prefix(lineno, type_);
-        std::fprintf(stderr, "%s", t.no_limits);
+        CNmessage(CNseverity::warning, CNchannel::err, "%s", t.no_limits);
         lo = 0.0;
         hi = n;
-        std::fprintf(stderr, t.setting, lo, hi);
+        CNmessage(CNseverity::warning, CNchannel::err, t.setting, lo, hi);
     }
     double *x = CNcreate_1D_double_array(n);
     // A single point is the minimum itself: there is no interval to divide.
@@ -548,10 +559,11 @@ void CNgrid_block::too_few_message(const int *n, int found) const
 {
     warning_prefix(*lineno_, type_);
     if (naxes_ == 2)
-        std::fprintf(stderr, "Too few points! Need %d x %d points (Found %d)\n", n[0], n[1], found);
+        CNmessage(CNseverity::warning, CNchannel::err,
+                  "Too few points! Need %d x %d points (Found %d)\n", n[0], n[1], found);
     else
-        std::fprintf(stderr, "Too few points! Need %d x %d x %d points (Found %d)\n", n[0], n[1],
-                     n[2], found);
+        CNmessage(CNseverity::warning, CNchannel::err,
+                  "Too few points! Need %d x %d x %d points (Found %d)\n", n[0], n[1], n[2], found);
 }
 
 bool CNgrid_block::finish(CNgrid_arrays &out)
@@ -574,8 +586,9 @@ bool CNgrid_block::finish(CNgrid_arrays &out)
     const long long free = naxes_ == 2 ? CN_MESHED_GRID_FILL_FREE : CN_GRID_FILL_FREE;
     if (!CNqox_may_zero_fill(total, found, free)) {
         too_few_message(n, found);
-        std::fprintf(stderr, "   ******* Too many points are missing to assume 0-values:"
-                             " no grid is made\n");
+        CNmessage(CNseverity::warning, CNchannel::err,
+                  "   ******* Too many points are missing to assume 0-values:"
+                  " no grid is made\n");
         return false;
     }
     for (int a = 0; a < naxes_; ++a) {
@@ -584,7 +597,8 @@ bool CNgrid_block::finish(CNgrid_arrays &out)
     }
     if (found < total) {
         too_few_message(n, found);
-        std::fprintf(stderr, "   ******* Assuming 0-values for the remaining grid points\n");
+        CNmessage(CNseverity::warning, CNchannel::err,
+                  "   ******* Assuming 0-values for the remaining grid points\n");
     }
     out.values = values_.release(static_cast<int>(total));
     values_message(out.values, total);
@@ -610,9 +624,10 @@ void CNgrid_block::values_message(const double *v, long long total) const
     }
     if (!any) {
         warning_prefix(*lineno_, type_);
-        std::fprintf(stderr, "no value of the grid is finite\n");
+        CNmessage(CNseverity::warning, CNchannel::err, "no value of the grid is finite\n");
     } else if (!std::isfinite(hi - lo)) {
         warning_prefix(*lineno_, type_);
-        std::fprintf(stderr, "the range of the grid's values (%g to %g) is not finite\n", lo, hi);
+        CNmessage(CNseverity::warning, CNchannel::err,
+                  "the range of the grid's values (%g to %g) is not finite\n", lo, hi);
     }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "input/message.h"
 #include "input/stream.h"
 #include "model/dataset.h"
 #include "model/dslist.h"
@@ -77,15 +78,16 @@ int read_datatype(const std::string &header, int *type, CNstring &name, int verb
                         break;
                     }
                 if (!found)
-                    std::printf("\n   ***Warning : unrecognized data-type \"%s\"", lowered.c_str());
+                    CNmessage(CNseverity::warning, CNchannel::out,
+                              "\n   ***Warning : unrecognized data-type \"%s\"", lowered.c_str());
             }
         }
         CNfreewords(argtbl);
         CNfreewords(valtbl);
     }
     if (verbose && !given && result == 0) {
-        std::printf("   Warning : No data-type specified! : ");
-        std::printf("Assuming CURVE2D format...\n");
+        CNmessage(CNseverity::warning, CNchannel::out, "   Warning : No data-type specified! : ");
+        CNmessage(CNseverity::warning, CNchannel::out, "Assuming CURVE2D format...\n");
     }
     return result;
 }
@@ -163,7 +165,8 @@ void CNread_kelvaro_from_file(const char *filename, CNdataset *&datahead, CNdata
                         verbose);
     CNclose_file(fp, ispipe);
     if (!dsetlisthead)
-        std::fprintf(stderr, "   ***Error! Kelvaro file-read was unsuccessful.\n");
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "   ***Error! Kelvaro file-read was unsuccessful.\n");
 }
 
 void CNread_kelvaro_from_pipe(CNstream *fp, CNdataset *&datahead, CNdataset *&datatail,
@@ -171,20 +174,22 @@ void CNread_kelvaro_from_pipe(CNstream *fp, CNdataset *&datahead, CNdataset *&da
                               int verbose)
 {
     if (!fp) {
-        std::fprintf(stderr, "Error! Cannot read from NULL pipe!\n");
+        CNmessage(CNseverity::error, CNchannel::err, "Error! Cannot read from NULL pipe!\n");
         return;
     }
     CNread_kelvaro_data(fp, "PIPE", datahead, datatail, dsetlisthead, dsetlisttail, dataID,
                         verbose);
     if (!dsetlisthead)
-        std::fprintf(stderr, "   ***Error! Kelvaro pipe-read was unsuccessful.\n");
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "   ***Error! Kelvaro pipe-read was unsuccessful.\n");
 }
 
 void CNread_kelvaro_data(CNstream *fp, const char *filename, CNdataset *&, CNdataset *&,
                          CNdslist *&dsetlisthead, CNdslist *&dsetlisttail, int *dataID,
                          int verbose)
 {
-    std::printf("\nReading QOX data from file \"%s\" : \n", filename);
+    CNmessage(CNseverity::info, CNchannel::out, "\nReading QOX data from file \"%s\" : \n",
+              filename);
     const int start = CNcount_dslists(dsetlisthead, dsetlisttail);
     int lineno = 0;
     std::string header;
@@ -198,8 +203,10 @@ void CNread_kelvaro_data(CNstream *fp, const char *filename, CNdataset *&, CNdat
     int nul = 0;
     while ((r = CNread_header_cut(fp, &lineno, buf.data(), CN_QOX_LINE_MAX, &cut, &nul)) == 1) {
         if (nul)
-            std::fprintf(stderr, "   warning (line %3d): line holds a NUL byte, its text from there on is ignored\n",
-                         lineno);
+            CNmessage(
+                CNseverity::warning, CNchannel::err,
+                "   warning (line %3d): line holds a NUL byte, its text from there on is ignored\n",
+                lineno);
         header.assign(buf.data());
     }
 
@@ -218,11 +225,13 @@ void CNread_kelvaro_data(CNstream *fp, const char *filename, CNdataset *&, CNdat
                                type, dname.c_str(), verbose);
         } while (status != -1 && status != -2);
     }
-    std::printf("Found %d datasets.\n", CNcount_dslists(dsetlisthead, dsetlisttail) - start);
+    CNmessage(CNseverity::info, CNchannel::out, "Found %d datasets.\n",
+              CNcount_dslists(dsetlisthead, dsetlisttail) - start);
 }
 
 int CNqox_read_unrecog_data(CNstream *fp, int *lineno, std::string &header)
 {
-    std::printf("\n   Skipping UNKNOWN data...(line %d)\n", *lineno);
+    CNmessage(CNseverity::info, CNchannel::out, "\n   Skipping UNKNOWN data...(line %d)\n",
+              *lineno);
     return CNqox_skip_block(fp, lineno, header);
 }

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "input/message.h"
 #include "input/numbers.h"
 #include "model/array.h"
 #include "options/plotset_property.h"
@@ -62,13 +63,15 @@ bool CNqox_take_binary_option(const char *type, const char *keyword, const char 
         npts->value = v;
         npts->defined = 1;
         if (verbose)
-            std::printf("   %8s: %-14s= %lld\n", type, "npts", truncate_count(v));
+            CNmessage(CNseverity::info, CNchannel::out, "   %8s: %-14s= %lld\n", type, "npts",
+                      truncate_count(v));
         return true;
     }
     if (std::strcmp(keyword, "binary") == 0) {
         *binary = 1;
         if (verbose)
-            std::printf("   %8s: %-14s= %s\n", type, "Binary", "ON");
+            CNmessage(CNseverity::info, CNchannel::out, "   %8s: %-14s= %s\n", type, "Binary",
+                      "ON");
         return true;
     }
     return false;
@@ -79,14 +82,15 @@ int CNqox_check_points(const CNoptval *opt, long long *count, const char *keywor
 {
     *count = truncate_count(opt->value);
     if (!opt->defined) {
-        std::fprintf(stderr, "   warning (line %3d) %8s: ", lineno, type);
-        std::fprintf(stderr, "\"%s\" has not been defined!\n", keyword);
+        CNmessage(CNseverity::warning, CNchannel::err, "   warning (line %3d) %8s: ", lineno, type);
+        CNmessage(CNseverity::warning, CNchannel::err, "\"%s\" has not been defined!\n", keyword);
         return 1;
     }
     if (*count <= 0) {
-        std::fprintf(stderr, "   warning (line %3d) %8s: ", lineno, type);
-        std::fprintf(stderr, "No of array points is less than or equal to 0 : ");
-        std::fprintf(stderr, "%s=%lld\n", keyword, *count);
+        CNmessage(CNseverity::warning, CNchannel::err, "   warning (line %3d) %8s: ", lineno, type);
+        CNmessage(CNseverity::warning, CNchannel::err,
+                  "No of array points is less than or equal to 0 : ");
+        CNmessage(CNseverity::warning, CNchannel::err, "%s=%lld\n", keyword, *count);
         return 1;
     }
     return 0;
@@ -95,18 +99,18 @@ int CNqox_check_points(const CNoptval *opt, long long *count, const char *keywor
 double *CNqox_read_binary_dbl_array(CNstream *fp, long long n)
 {
     if (!fp) {
-        std::fprintf(stderr, "Error - Cannot read from NULL file/pipe!\n");
+        CNmessage(CNseverity::error, CNchannel::err, "Error - Cannot read from NULL file/pipe!\n");
         return nullptr;
     }
     if (n <= 0) {
-        std::fprintf(stderr, "Error - Invalid size (npts=%lld)\n", n);
+        CNmessage(CNseverity::error, CNchannel::err, "Error - Invalid size (npts=%lld)\n", n);
         return nullptr;
     }
     if (n > CN_QOX_MAX_ARRAY) {
         // No array can hold this many values: step over what the input
         // holds of them, keeping nothing.
         CNqox_stream_binary_doubles(fp, n, [](const double *, std::size_t) {});
-        std::fprintf(stderr, "   ***Binary read error of data array!\n");
+        CNmessage(CNseverity::error, CNchannel::err, "   ***Binary read error of data array!\n");
         return nullptr;
     }
     // The values go straight into the array that is returned. It is sized
@@ -130,7 +134,7 @@ double *CNqox_read_binary_dbl_array(CNstream *fp, long long n)
             break;
     }
     if (done < n) {
-        std::fprintf(stderr, "   ***Binary read error of data array!\n");
+        CNmessage(CNseverity::error, CNchannel::err, "   ***Binary read error of data array!\n");
         CNfree_1D_double_array(array);
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "input/message.h"
 #include "input/numbers.h"
 #include "input/stream.h"
 #include "model/annotation.h"
@@ -102,7 +103,8 @@ private:
                 }
             });
             if (read < n || !keep) {
-                std::fprintf(stderr, "   ***Binary read error of data array!\n");
+                CNmessage(CNseverity::error, CNchannel::err,
+                          "   ***Binary read error of data array!\n");
                 ok = false;
             }
         }
@@ -130,8 +132,8 @@ private:
 
 void vector_itemno_err(const char *type, int lineno, int nitems, int *nerrs)
 {
-    std::fprintf(stderr, "   warning (line %3d) %8s: ", lineno, type);
-    std::fprintf(stderr, "need %d items\n", nitems);
+    CNmessage(CNseverity::warning, CNchannel::err, "   warning (line %3d) %8s: ", lineno, type);
+    CNmessage(CNseverity::warning, CNchannel::err, "need %d items\n", nitems);
     if (nerrs)
         ++*nerrs;
 }
@@ -159,8 +161,8 @@ CNdataset *CNqox_make_vector_dataset(CNvector *&vectorhead, CNvector *&vectortai
         double vmax = CNmax_vector(vectorhead);
         double vmin = CNmin_vector(vectorhead);
         if (verbose) {
-            std::printf("   Max magnitude = %g\n", vmax);
-            std::printf("   Min magnitude = %g\n", vmin);
+            CNmessage(CNseverity::info, CNchannel::out, "   Max magnitude = %g\n", vmax);
+            CNmessage(CNseverity::info, CNchannel::out, "   Min magnitude = %g\n", vmin);
         }
         vscale = CNdefault_vector_scale(vectorhead, vectortail, xmin, xmax, ymin,
                                         ymax, zmin, zmax, vmax);
@@ -168,7 +170,7 @@ CNdataset *CNqox_make_vector_dataset(CNvector *&vectorhead, CNvector *&vectortai
                                            ymax, zmin, zmax, CNveclog10(vmax));
         box.reset(CNmake_vectorbox(vectorhead, vectortail, vmin, vmax, 0));
         if (!box)
-            std::fprintf(stderr, "Error! Couldn't create a vector box!\n");
+            CNmessage(CNseverity::error, CNchannel::err, "Error! Couldn't create a vector box!\n");
     }
 
     CNdataset *ds = nullptr;
@@ -201,7 +203,7 @@ int CNqox_read_vector_data(CNdataset *&dataset, int *dataID, const char *dname,
                            const char *filename, CNstream *fp, int *lineno, std::string &header,
                            int verbose)
 {
-    std::printf("\n   Reading VECTOR data...(line %d)\n", *lineno);
+    CNmessage(CNseverity::info, CNchannel::out, "\n   Reading VECTOR data...(line %d)\n", *lineno);
     dataset = nullptr;
 
     CNblock_locals local;
@@ -214,8 +216,7 @@ int CNqox_read_vector_data(CNdataset *&dataset, int *dataID, const char *dname,
     int status = CNqox_read_block(fp, lineno, header, block, records, verbose);
 
     int nvectors = block.count();
-    if (verbose)
-        std::printf("   Read %d vector(s)\n", nvectors);
+    if (verbose) CNmessage(CNseverity::info, CNchannel::out, "   Read %d vector(s)\n", nvectors);
 
     CNdataset *ds = CNqox_make_vector_dataset(block.vectorhead, block.vectortail, block.bounds,
                                               local, cp, filename, dname, dataID, verbose);
@@ -223,10 +224,12 @@ int CNqox_read_vector_data(CNdataset *&dataset, int *dataID, const char *dname,
     CNdelete_curve_property_fields(&cp);
 
     if (ds) {
-        std::printf("   VECTOR   : Read %d vectors\n", nvectors);
-        std::printf("            : Vector scale factor = %g\n", ds->data_property.vscale);
+        CNmessage(CNseverity::info, CNchannel::out, "   VECTOR   : Read %d vectors\n", nvectors);
+        CNmessage(CNseverity::info, CNchannel::out, "            : Vector scale factor = %g\n",
+                  ds->data_property.vscale);
     } else {
-        std::printf("   VECTOR   : Format error - couldn't read data!\n");
+        CNmessage(CNseverity::error, CNchannel::out,
+                  "   VECTOR   : Format error - couldn't read data!\n");
     }
     dataset = ds;
     return status == 1 ? 1 : -1;

@@ -1,3 +1,4 @@
+#include "input/message.h"
 #include "writer/binary.h"
 
 #include <cstdio>
@@ -5,7 +6,7 @@
 void CNreport_binary_failure(const CNoutput &out, bool failed_before)
 {
     if (!failed_before && out.failed())
-        std::fprintf(stderr, "   ***Binary write error of data array!\n");
+        CNmessage(CNseverity::error, CNchannel::err, "   ***Binary write error of data array!\n");
 }
 
 void CNwrite_double_array(CNoutput &out, const double *a, int n)

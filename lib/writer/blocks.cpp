@@ -8,6 +8,7 @@
 #include <string>
 
 #include "contour/rectmesh.h"
+#include "input/message.h"
 #include "model/dataset.h"
 #include "writer/binary.h"
 
@@ -106,7 +107,8 @@ void write_curve_data(CNoutput &out, CNdataset *ds, const std::string &name,
                       const char *type, int binary, int verbose, int twoD)
 {
     if (!ds->curvehead) {
-        std::fprintf(stderr, "Error : No curves in the %s dataset!\n", type);
+        CNmessage(CNseverity::error, CNchannel::err, "Error : No curves in the %s dataset!\n",
+                  type);
         return;
     }
     CNwrite_block_head(out, ds, name, type);
@@ -143,7 +145,8 @@ void write_curve_data(CNoutput &out, CNdataset *ds, const std::string &name,
     }
     out.put('\n');
     if (verbose)
-        std::printf("   Printed %s data with %d points in %d curves\n", type, npoints, ncurves);
+        CNmessage(CNseverity::info, CNchannel::out,
+                  "   Printed %s data with %d points in %d curves\n", type, npoints, ncurves);
 }
 
 void write_gdcontour_data(CNoutput &out, CNdataset *ds, const std::string &name,
@@ -151,7 +154,8 @@ void write_gdcontour_data(CNoutput &out, CNdataset *ds, const std::string &name,
 {
     const CNgrid4D *g = ds->grid.get();
     if (!g) {
-        std::fprintf(stderr, "Error : Couldn't find rectangular grid for the %s dataset!\n", type);
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Error : Couldn't find rectangular grid for the %s dataset!\n", type);
         return;
     }
     CNwrite_block_head(out, ds, name, type, 2);
@@ -162,7 +166,8 @@ void write_gdcontour_data(CNoutput &out, CNdataset *ds, const std::string &name,
     write_values(out, g->zarray, g->nz, binary);
     out.write("\n\n");
     if (verbose)
-        std::printf("   Printed %s data with %d x %d grid-points \n", type, g->nx, g->ny);
+        CNmessage(CNseverity::info, CNchannel::out,
+                  "   Printed %s data with %d x %d grid-points \n", type, g->nx, g->ny);
 }
 
 void write_cvcontour_data(CNoutput &out, CNdataset *ds, const std::string &name,
@@ -170,7 +175,8 @@ void write_cvcontour_data(CNoutput &out, CNdataset *ds, const std::string &name,
 {
     CNensure_mesh(ds);
     if (!ds->triahead && !ds->recthead) {
-        std::fprintf(stderr, "Error : No triangles/rectangles in the %s dataset!\n", type);
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Error : No triangles/rectangles in the %s dataset!\n", type);
         return;
     }
     CNwrite_block_head(out, ds, name, type);
@@ -198,7 +204,8 @@ void write_cvcontour_data(CNoutput &out, CNdataset *ds, const std::string &name,
     }
     out.put('\n');
     if (verbose)
-        std::printf("   Printed %s data with %d trias %d rects\n", type, ntrias, nrects);
+        CNmessage(CNseverity::info, CNchannel::out, "   Printed %s data with %d trias %d rects\n",
+                  type, ntrias, nrects);
 }
 
 void write_grid4D_data(CNoutput &out, CNdataset *ds, const std::string &name,
@@ -206,7 +213,8 @@ void write_grid4D_data(CNoutput &out, CNdataset *ds, const std::string &name,
 {
     const CNgrid4D *g = ds->grid.get();
     if (!g) {
-        std::fprintf(stderr, "Error : No 4D grid in the %s dataset!\n", type);
+        CNmessage(CNseverity::error, CNchannel::err, "Error : No 4D grid in the %s dataset!\n",
+                  type);
         return;
     }
     CNwrite_block_head(out, ds, name, type, 3);
@@ -222,8 +230,8 @@ void write_grid4D_data(CNoutput &out, CNdataset *ds, const std::string &name,
     write_values(out, g->tarray, g->nt, binary);
     out.write("\n\n");
     if (verbose)
-        std::printf("   Printed %s data with %d x %d x %d grid-points\n", type, g->nx,
-                    g->ny, g->nz);
+        CNmessage(CNseverity::info, CNchannel::out,
+                  "   Printed %s data with %d x %d x %d grid-points\n", type, g->nx, g->ny, g->nz);
 }
 
 void write_vector_data(CNoutput &out, CNdataset *ds, const std::string &name,
@@ -232,7 +240,8 @@ void write_vector_data(CNoutput &out, CNdataset *ds, const std::string &name,
     const CNvectorbox *vb = ds->vecbox.get();
     int n = vb ? CNcount_vectors(vb->vectorhead, vb->vectortail) : 0;
     if (n == 0) {
-        std::fprintf(stderr, "Error : No vectors in the %s dataset!\n", type);
+        CNmessage(CNseverity::error, CNchannel::err, "Error : No vectors in the %s dataset!\n",
+                  type);
         return;
     }
     CNwrite_block_head(out, ds, name, type);
@@ -265,5 +274,7 @@ void write_vector_data(CNoutput &out, CNdataset *ds, const std::string &name,
         }
     }
     out.put('\n');
-    if (verbose) std::printf("   Printed %s data with %d vectors\n", type, n);
+    if (verbose)
+        CNmessage(CNseverity::info, CNchannel::out, "   Printed %s data with %d vectors\n", type,
+                  n);
 }

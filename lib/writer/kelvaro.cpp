@@ -6,6 +6,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include "input/message.h"
 #include "model/dataset.h"
 #include "model/dslist.h"
 #include "options/format.h"
@@ -99,12 +100,13 @@ int CNwrite_kelvaro_to_file(const char *filename,
     CNoutput_file file(filename);
     FILE *fp = file.stream();
     if (file.refused()) {
-        std::fprintf(stderr, "Couldn't write \"%s\" safely (%s): the existing file is kept\n",
-                     filename, file.reason().c_str());
+        CNmessage(CNseverity::error, CNchannel::err,
+                  "Couldn't write \"%s\" safely (%s): the existing file is kept\n", filename,
+                  file.reason().c_str());
         return -1;
     }
     if (!fp) {
-        std::fprintf(stderr, "cat: can't open %s\n", filename);
+        CNmessage(CNseverity::error, CNchannel::err, "cat: can't open %s\n", filename);
         return -1;
     }
     // The writer hands over blocks of a megabyte; a second buffer in the
@@ -116,7 +118,7 @@ int CNwrite_kelvaro_to_file(const char *filename,
     // only when the file is closed.
     if (status == 0) status = file.commit();
     if (status != 0) {
-        std::fprintf(stderr, "cat: error writing %s\n", filename);
+        CNmessage(CNseverity::error, CNchannel::err, "cat: error writing %s\n", filename);
         return -1;
     }
     return 0;
@@ -128,12 +130,12 @@ int CNwrite_kelvaro_to_pipe(FILE *fp,
                             int binary, int verbose, int exact)
 {
     if (!fp) {
-        std::fprintf(stderr, "Error! Cannot write to NULL pipe!\n");
+        CNmessage(CNseverity::error, CNchannel::err, "Error! Cannot write to NULL pipe!\n");
         return -1;
     }
     if (CNwrite_kelvaro_data(fp, datahead, datatail, dsetlisthead, dsetlisttail,
                              binary, verbose, exact) != 0) {
-        std::fprintf(stderr, "Error! Cannot write to pipe!\n");
+        CNmessage(CNseverity::error, CNchannel::err, "Error! Cannot write to pipe!\n");
         return -1;
     }
     return 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "contour/rectmesh.h"
+#include "input/message.h"
 #include "model/dataset.h"
 #include "options/format.h"
 #include "writer/binary.h"
@@ -277,12 +278,12 @@ void write_mesh_data(CNoutput &out, CNdataset *ds, const char *type, int binary,
         break;
     }
     if (verbose) {
-        std::printf("   Printed %s data with ", type);
-        std::printf(" %d points", npoints);
-        std::printf(" %d nodes", nnodes);
-        std::printf(" %d triangles", ntrias);
-        std::printf(" %d regions", nregions);
-        std::printf(" %d quantities\n", nquants);
+        CNmessage(CNseverity::info, CNchannel::out, "   Printed %s data with ", type);
+        CNmessage(CNseverity::info, CNchannel::out, " %d points", npoints);
+        CNmessage(CNseverity::info, CNchannel::out, " %d nodes", nnodes);
+        CNmessage(CNseverity::info, CNchannel::out, " %d triangles", ntrias);
+        CNmessage(CNseverity::info, CNchannel::out, " %d regions", nregions);
+        CNmessage(CNseverity::info, CNchannel::out, " %d quantities\n", nquants);
     }
 }
 
@@ -294,7 +295,7 @@ void write_quant_data(CNoutput &out, CNdataset *ds, const char *type, int binary
     int nvalues = 0;
     write_quantity_data(out, ds->quant, binary, &nvalues);
     if (verbose) {
-        std::printf("   Printed %s data with ", type);
-        std::printf(" 1 quantity %d node-values\n", nvalues);
+        CNmessage(CNseverity::info, CNchannel::out, "   Printed %s data with ", type);
+        CNmessage(CNseverity::info, CNchannel::out, " 1 quantity %d node-values\n", nvalues);
     }
 }

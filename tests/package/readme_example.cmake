@@ -1,0 +1,21 @@
+# cmake -P script behind package.readme_example: the C++ block of the README
+# that follows the line "<!-- examples/api/example.cpp -->" must be the file
+# itself, byte for byte.
+file(READ ${README} readme)
+file(READ ${EXAMPLE_SOURCE} example)
+set(marker "<!-- examples/api/example.cpp -->\n```cpp\n")
+string(FIND "${readme}" "${marker}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "README.md has no block after the example's marker line")
+endif()
+string(LENGTH "${marker}" marker_length)
+math(EXPR start "${at} + ${marker_length}")
+string(SUBSTRING "${readme}" ${start} -1 rest)
+string(FIND "${rest}" "```\n" end)
+if(end EQUAL -1)
+  message(FATAL_ERROR "README.md: the example's block is not closed")
+endif()
+string(SUBSTRING "${rest}" 0 ${end} block)
+if(NOT block STREQUAL example)
+  message(FATAL_ERROR "README.md shows another program than ${EXAMPLE_SOURCE}:\n${block}")
+endif()
