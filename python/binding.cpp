@@ -98,12 +98,37 @@ py::handle &error_type() {
     return type;
 }
 
-// Runs f without the GIL; a plotdata::Error becomes a plotdata.Error.
+// The library makes its records from process-wide pools that are not
+// thread-safe, so its calls and the frees of what they made go one at a
+// time, under this lock. It is only ever waited for without the GIL: a call
+// that holds it takes the GIL to print a progress line, and must not find
+// the GIL held by a thread that waits for the lock.
+std::mutex &library_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// A new T (a File or traced contours: records of the library) whose free
+// takes the library's lock.
+template <class T>
+std::shared_ptr<T> library_owned() {
+    return std::shared_ptr<T>(new T, [](T *p) {
+        std::optional<py::gil_scoped_release> nogil;
+        if (PyGILState_Check())
+            nogil.emplace();
+        std::lock_guard<std::mutex> lock(library_lock());
+        delete p;
+    });
+}
+
+// Runs f without the GIL, under the library's lock; a plotdata::Error
+// becomes a plotdata.Error.
 template <class F>
 void run(Messages &messages, F &&f) {
     std::optional<std::string> failure;
     {
         py::gil_scoped_release nogil;
+        std::lock_guard<std::mutex> lock(library_lock());
         try {
             f();
         } catch (const pd::Error &e) {
@@ -387,7 +412,7 @@ pd::Layout layout_of(int layout) {
 py::tuple read_file(const std::string &path, const std::string &format, bool verbose) {
     pd::Format f = format_of(format);
     Messages messages(verbose);
-    auto file = std::make_shared<pd::File>();
+    auto file = library_owned<pd::File>();
     run(messages, [&] { *file = pd::read(path, f, messages.handler()); });
     py::list out;
     for (const pd::Dataset &d : file->datasets())
@@ -416,7 +441,7 @@ py::tuple write_file(const std::string &path, const std::vector<const PyDataset 
 template <class Build>
 py::tuple build(bool verbose, Build &&b) {
     Messages messages(verbose);
-    auto file = std::make_shared<pd::File>();
+    auto file = library_owned<pd::File>();
     std::optional<pd::Dataset> made;
     run(messages, [&] { made = b(*file, messages.handler()); });
     return with_messages(py::cast(PyDataset{file, *made}), messages);
@@ -518,7 +543,7 @@ py::tuple contour(const Doubles &z, const std::optional<Doubles> &x,
     }
 
     Messages messages(verbose);
-    auto traced = std::make_shared<pd::Contours>();
+    auto traced = library_owned<pd::Contours>();
     run(messages, [&] {
         if (count)
             *traced = pd::contour(span_of(z), static_cast<std::size_t>(nx),
