@@ -110,3 +110,37 @@ def test_rewriting_a_read_file_gives_the_converters_bytes(tmp_path, qox2qox):
         ours = tmp_path / (example.name + ".module.qox")
         plotdata.write(ours, plotdata.read(example), binary=True)
         assert body(ours) == body(qox2qox(example, "-b")), example.name
+
+
+# Label texts that an option line could mistake for its own syntax: each
+# must come back as the one label it is, with no option added beside it.
+# A line break cannot stand in a label: the label is cut before it, with a
+# warning, and what follows it is not read as options or blocks.
+@pytest.mark.parametrize("text, back", [
+    ('a "b" c', 'a "b" c'),
+    ("it's", "it's"),
+    ('x" %nsteps=7 "', 'x" %nsteps=7 "'),
+    ("a # b", "a # b"),
+    ("back\\slash\\", "back\\slash\\"),
+    ("  spaced  out ", "  spaced  out "),
+    ("a\nnsteps=3", "a"),
+    ("a\n$ END\n$ DATA=CURVE2D\n0 0\n1 1", "a"),
+])
+@pytest.mark.parametrize("binary", [False, True])
+def test_label_text_stays_one_option(tmp_path, qox2qox, text, back, binary):
+    _, _, z = smooth_grid(6, 5)
+    g = plotdata.grid(z, levels=[0.1], name="g", toplabel=text, xlabel=text)
+    c = plotdata.curve(np.array([[0.0, 1.0], [1.0, 2.0]]), name="c", zlabel=text,
+                       curve_options=[{"linelabel": text}])
+    src = tmp_path / "labels.qox"
+    if "\n" in text:
+        with pytest.warns(plotdata.PlotdataWarning, match="cut to its first 1 characters"):
+            plotdata.write(src, [g, c], binary=binary)
+    else:
+        plotdata.write(src, [g, c], binary=binary)
+    got_g, got_c = plotdata.read(qox2qox(src))
+    assert sorted(got_g.options) == ["contours", "toplabel", "xlabel"]
+    assert got_g.options["toplabel"] == back and got_g.options["xlabel"] == back
+    assert got_g.levels.tolist() == [0.1]
+    assert sorted(got_c.options) == ["zlabel"] and got_c.options["zlabel"] == back
+    assert len(got_c.curves) == 1 and got_c.curve_options[0]["linelabel"] == back
