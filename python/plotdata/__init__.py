@@ -93,6 +93,10 @@ def _options(opts, levels=None):
     for keyword, value in opts.items():
         if value is not None:
             pairs.append((keyword, _value_text(value)))
+    # the library reads each text up to its first NUL: refuse what it would cut
+    for keyword, text in pairs:
+        if "\0" in keyword or "\0" in text:
+            raise ValueError("option %r: a keyword or value with a NUL character" % (keyword,))
     return pairs
 
 

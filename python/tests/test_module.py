@@ -198,3 +198,16 @@ def test_readme_example_runs(tmp_path, monkeypatch):
     monkeypatch.chdir(tmp_path)
     exec(compile(code, "README.md", "exec"), {})
     assert len(plotdata.read(tmp_path / "out.qox")) == 2
+
+
+# The library takes option texts as C strings: a NUL would silently cut the
+# text there, so such a keyword or value is refused.
+@pytest.mark.parametrize("build", [
+    lambda: plotdata.grid(np.zeros((3, 3)), levels=[0.5], toplabel="p\0q"),
+    lambda: plotdata.curve(np.zeros((2, 2)), xlabel=["a", "b\0c"]),
+    lambda: plotdata.curve(np.zeros((2, 2)), curve_options=[{"linelabel": "\0"}]),
+    lambda: plotdata.vectors([0.0], [0.0], [1.0], [1.0], **{"vscale\0": 1}),
+])
+def test_option_text_with_a_nul_is_refused(build):
+    with pytest.raises(ValueError, match="NUL"):
+        build()
