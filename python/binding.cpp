@@ -100,25 +100,86 @@ py::handle &error_type() {
 
 // The library makes its records from process-wide pools that are not
 // thread-safe, so its calls and the frees of what they made go one at a
-// time, under this lock. It is only ever waited for without the GIL: a call
-// that holds it takes the GIL to print a progress line, and must not find
-// the GIL held by a thread that waits for the lock.
-std::mutex &library_lock() {
-    static std::mutex lock;
-    return lock;
-}
+// time, under the library's lock. A call is waited for only without the
+// GIL (a call that holds the lock takes the GIL to print a progress line).
+// A free never waits: Python code run by a progress line may free a file
+// while its own thread holds the lock, so a free that cannot have the lock
+// at once is left to the holder, which does it before it lets go.
+class Library {
+public:
+    // Holds the lock for a call (waiting for it; the GIL must be released).
+    class Call {
+    public:
+        Call() { lock().lock(); }
+        ~Call() { release(); }
+        Call(const Call &) = delete;
+        Call &operator=(const Call &) = delete;
+    };
 
-// A new T (a File or traced contours: records of the library) whose free
-// takes the library's lock.
+    // Frees p now if the lock is free, else hands it to the holder.
+    template <class T>
+    static void free(T *p) noexcept {
+        if (lock().try_lock()) {
+            delete p;
+            release();
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> guard(pending_lock());
+            try {
+                pending().emplace_back(p, [](void *q) { delete static_cast<T *>(q); });
+            } catch (...) {
+                // no memory to queue it: the object is lost rather than freed
+                // while another thread uses the pools
+                return;
+            }
+        }
+        // the holder may have let go in the meantime, before seeing p
+        if (lock().try_lock())
+            release();
+    }
+
+private:
+    using Pending = std::vector<std::pair<void *, void (*)(void *)>>;
+
+    // Frees what was left to the holder, then lets go of the lock. The lock
+    // is let go while pending_lock is held, so that a free queued after the
+    // last look finds the lock free.
+    static void release() noexcept {
+        for (;;) {
+            Pending todo;
+            {
+                std::lock_guard<std::mutex> guard(pending_lock());
+                if (pending().empty()) {
+                    lock().unlock();
+                    return;
+                }
+                todo.swap(pending());
+            }
+            for (auto &[q, del] : todo)
+                del(q);
+        }
+    }
+
+    static std::mutex &lock() {
+        static std::mutex m;
+        return m;
+    }
+    static std::mutex &pending_lock() {
+        static std::mutex m;
+        return m;
+    }
+    static Pending &pending() {
+        static Pending p;
+        return p;
+    }
+};
+
+// A new T (a File or traced contours: records of the library) freed by
+// Library::free.
 template <class T>
 std::shared_ptr<T> library_owned() {
-    return std::shared_ptr<T>(new T, [](T *p) {
-        std::optional<py::gil_scoped_release> nogil;
-        if (PyGILState_Check())
-            nogil.emplace();
-        std::lock_guard<std::mutex> lock(library_lock());
-        delete p;
-    });
+    return std::shared_ptr<T>(new T, [](T *p) { Library::free(p); });
 }
 
 // Runs f without the GIL, under the library's lock; a plotdata::Error
@@ -128,7 +189,7 @@ void run(Messages &messages, F &&f) {
     std::optional<std::string> failure;
     {
         py::gil_scoped_release nogil;
-        std::lock_guard<std::mutex> lock(library_lock());
+        Library::Call call;
         try {
             f();
         } catch (const pd::Error &e) {

@@ -2,6 +2,7 @@
 plotdata.Error with the reader's message, progress only with verbose=True,
 and nothing written on the process's standard output or error."""
 import re
+import sys
 import warnings
 
 import numpy as np
@@ -121,3 +122,34 @@ def test_quiet_contour_and_write(tmp_path, capfd):
     plotdata.write(tmp_path / "g.qox", plotdata.grid(z, levels=[1.5, 2.5]))
     plotdata.read(tmp_path / "g.qox")
     assert capfd.readouterr() == ("", "")
+
+
+def test_progress_output_that_frees_datasets(tmp_path, monkeypatch):
+    """A progress line runs Python code (sys.stdout.write) in the middle of a
+    library call; when that code lets go of the last datasets of a file, the
+    file is freed there too, or later, but the call goes on and ends."""
+    path = qox(tmp_path, "$ DATA=CURVE2D NAME=c\n0 0\n1 1\n")
+
+    class Dropping:
+        def __init__(self, victims):
+            self.victims = victims
+            self.lines = []
+
+        def write(self, text):
+            self.victims.clear()   # the last references to the datasets read before
+            self.lines.append(text)
+
+        def flush(self):
+            pass
+
+    victims = plotdata.read(path) + [plotdata.contour(np.add.outer(np.arange(4.0), np.arange(5.0)),
+                                                      levels=[2.5])[0][1][0]]
+    out = Dropping(victims)
+    del victims
+    monkeypatch.setattr(sys, "stdout", out)
+    again = plotdata.read(path, verbose=True)
+    monkeypatch.undo()
+    assert out.victims == [] and any("Found 1 datasets." in line for line in out.lines)
+    assert again[0].curves[0].tolist() == [[0.0, 0.0, 0.0], [1.0, 1.0, 0.0]]
+    # the library still works after the frees
+    assert plotdata.read(path)[0].label == again[0].label
