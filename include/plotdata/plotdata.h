@@ -89,8 +89,10 @@ private:
 
 // Option keyword/value pairs, applied in order exactly as the pairs of a
 // "%" option line of the dataset's block: every file option works by its
-// keyword (case does not matter), a value is given without quotes. A pair
-// no option takes gives the reader's warning, not an error.
+// keyword (case does not matter). A value is the option's text itself, as
+// it stands inside the quotes of key="value" in a file: quotes or
+// parentheses at its ends are part of it. A pair no option takes gives the
+// reader's warning, not an error.
 using Options = std::vector<std::pair<std::string, std::string>>;
 
 // One point as the library stores it (<plotdata/point.h>): a curve's

@@ -32,7 +32,14 @@ void apply_options(const Options &options, CNblock_reader &own, const CNblock_re
 {
     for (const auto &[keyword, value] : options) {
         const std::string key = lower_keyword(keyword);
-        CNqox_apply_option(key.c_str(), value.c_str(), own, records, 0);
+        // The option parsers take one enclosing pair of quotes or parentheses
+        // off a value, as a file's value reaches them from inside its quotes
+        // (key="value"); a value that starts with one of those characters is
+        // put in parentheses, so the parser gives back the caller's text.
+        const char first = value.empty() ? '\0' : value[0];
+        const std::string text =
+            first == '"' || first == '\'' || first == '(' ? "(" + value + ")" : value;
+        CNqox_apply_option(key.c_str(), text.c_str(), own, records, 0);
         // as after each option line of a block: a contours list becomes steps
         if (records.data && records.cstephead && records.csteptail)
             CNset_contstep_levels(*records.cstephead, *records.csteptail, records.data);

@@ -71,7 +71,8 @@ def _value_text(value):
     if isinstance(value, numbers.Real):
         return repr(float(value))
     if isinstance(value, (list, tuple, np.ndarray)):
-        return "(" + " ".join(_value_text(v) for v in np.asarray(value).ravel().tolist()) + ")"
+        # the words of a list, as inside the quotes of key="1 2 3" in a file
+        return " ".join(_value_text(v) for v in np.asarray(value).ravel().tolist())
     raise TypeError("option value %r: a string, a number, a boolean or a sequence" % (value,))
 
 

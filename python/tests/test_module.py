@@ -115,8 +115,8 @@ def test_several_curves_and_their_options():
 
 @pytest.mark.parametrize("value, text", [
     (True, "true"), (False, "false"), (np.bool_(True), "true"), (3, "3"), (np.int64(4), "4"),
-    (0.1, "0.1"), (np.float32(0.5), "0.5"), ("x (m)", "x (m)"), ([1, 2.5], "(1.0 2.5)"),
-    (np.array([0.25, 0.75]), "(0.25 0.75)"),
+    (0.1, "0.1"), (np.float32(0.5), "0.5"), ("x (m)", "x (m)"), ([1, 2.5], "1.0 2.5"),
+    (np.array([0.25, 0.75]), "0.25 0.75"),
 ])
 def test_option_values_as_option_line_text(value, text):
     assert plotdata._value_text(value) == text

@@ -296,3 +296,18 @@ TEST(ApiTriangulate, TheLibrarysTrianglesAsIndexTriples)
 }
 
 } // namespace
+
+// A value is the option's text itself: quotes or parentheses at its ends are
+// kept, as they are inside the quotes of key="value" in a file.
+TEST(ApiOptions, ValuesKeepTheirQuotesAndParentheses)
+{
+    const std::vector<std::string> labels = {
+        "\"", "'", "(", "\"quoted\" title", "'single'", "(a) and (b)", "(x)", "plain", "",
+    };
+    const std::vector<double> x = {1, 2}, y = {3, 4};
+    for (const std::string &label : labels) {
+        plotdata::File file;
+        const plotdata::Dataset d = file.add_curve("c", x, y, {}, {{"toplabel", label}});
+        EXPECT_EQ(d.toplabel(), label) << "label [" << label << "]";
+    }
+}
