@@ -9,6 +9,7 @@
 #include "contour/levels.h"
 #include "contour/rectmesh.h"
 #include "contour/trace.h"
+#include "model/grid.h"
 #include "model/node.h"
 #include "model/point.h"
 
@@ -106,6 +107,7 @@ CNcell_table::CNcell_table(const CNdataset *dptr, std::vector<double> levels)
 {
     std::sort(levels_.begin(), levels_.end());
     if (levels_.size() >= empty) throw std::bad_alloc();
+    if (take_grid(dptr)) return;
     numbered_ = number_corners(dptr);
     if (!numbered_) {
         CNensure_mesh(dptr);
@@ -115,6 +117,7 @@ CNcell_table::CNcell_table(const CNdataset *dptr, std::vector<double> levels)
         for (const CNtria *T = dptr->triahead; T; T = T->next) trias_.push_back(T);
     }
     nrects_ = numbered_ ? nrects_ : rects_.size();
+    ncells_ = nrects_ + (numbered_ ? ntrias_ : trias_.size());
     lo_.reserve(nrects_ + (numbered_ ? ntrias_ : trias_.size()));
     hi_.reserve(lo_.capacity());
     CNpiece_end c[4];
@@ -126,6 +129,68 @@ CNcell_table::CNcell_table(const CNdataset *dptr, std::vector<double> levels)
     // lines through a smooth one.
     if (numbered_ && ntrias == 0 && cuts_ >= nrects_ / 8)
         grid_.recognise(corners_.data(), corners_.size(), corner_ids_.data(), nrects_);
+}
+
+// Takes the arrays of a grid whose plain rectangle mesh waits, with the
+// ranges of its blocks of cells; false when the grid is read otherwise.
+bool CNcell_table::take_grid(const CNdataset *dptr)
+{
+    const CNgrid4D *g = dptr->grid.get();
+    if (!dptr->pending_mesh || dptr->pending_interp != CN_INTERP_RECT ||
+        dptr->pending_joincurve != 0 || !g || !g->xarray || !g->yarray || !g->zarray ||
+        g->nx < 2 || g->ny < 2 ||
+        static_cast<long long>(g->nz) < static_cast<long long>(g->nx) * g->ny)
+        return false;
+    gx_ = g->xarray;
+    gy_ = g->yarray;
+    gnx_ = static_cast<std::size_t>(g->nx);
+    gny_ = static_cast<std::size_t>(g->ny);
+    const std::size_t rows = gny_ - 1;
+    ncells_ = nrects_ = (gnx_ - 1) * rows;
+    blo_.reserve((ncells_ + grid_block - 1) / grid_block);
+    bhi_.reserve(blo_.capacity());
+    // the cells in the order of their numbers, a block at a time
+    std::size_t i = 0, j = 0;
+    for (std::size_t p = 0; p < ncells_; p += grid_block) {
+        const std::size_t end = std::min(ncells_, p + grid_block);
+        double tmin = g->zarray[i + j * gnx_], tmax = tmin;
+        bool nan = false;
+        for (std::size_t q = p; q < end; ++q) {
+            const double *z0 = g->zarray + i + j * gnx_;
+            for (const double v : {z0[0], z0[1], z0[gnx_], z0[gnx_ + 1]}) {
+                nan = nan || std::isnan(v);
+                tmin = std::min(tmin, v);
+                tmax = std::max(tmax, v);
+            }
+            if (++j == rows) {
+                j = 0;
+                ++i;
+            }
+        }
+        add_block_range(tmin, tmax, nan);
+    }
+    gz_ = g->zarray;
+    grid_.recognise_grid(gx_, gnx_, gy_, gny_);
+    return true;
+}
+
+// The ranks a block of values in [tmin, tmax] may be cut at, appended.
+void CNcell_table::add_block_range(double tmin, double tmax, bool nan)
+{
+    std::uint32_t lo = empty, hi = 0;
+    if (nan) {
+        lo = 0;
+        hi = empty - 1;
+    } else {
+        const auto first = std::lower_bound(levels_.begin(), levels_.end(), tmin);
+        const auto last = std::upper_bound(levels_.begin(), levels_.end(), tmax);
+        if (first < last) {
+            lo = static_cast<std::uint32_t>(first - levels_.begin());
+            hi = static_cast<std::uint32_t>(last - levels_.begin() - 1);
+        }
+    }
+    blo_.push_back(lo);
+    bhi_.push_back(hi);
 }
 
 std::uint32_t CNcell_table::rank(double level) const

@@ -122,7 +122,10 @@ void CNvisit_cell_records(const CNdataset *dptr, RectFn &&rect_fn, TriaFn &&tria
 
 // The cells of a mesh as every level of one slicing reads them.
 //
-// The corners: when the nodes' IDs number the dataset's node list (as the
+// The corners: a grid whose rectangle mesh (without the boundary ring)
+// waits is read straight from its arrays, with ranges per block of cells
+// only: copying its corners would cost more than cutting them. Otherwise,
+// when the nodes' IDs number the dataset's node list (as the
 // meshes made from grids do) and every cell's nodes are in that list, the
 // coordinates and values of the nodes are copied into one array once and a
 // cell is the numbers of its corners, which is far less memory to go through
@@ -139,7 +142,7 @@ public:
     CNcell_table(const CNdataset *dptr, std::vector<double> levels);
 
     // The number of cells.
-    std::size_t size() const { return lo_.size(); }
+    std::size_t size() const { return ncells_; }
 
     // The rectangles as a grid, or null when they are not one (or the mesh
     // has triangles).
@@ -154,6 +157,10 @@ public:
     template <class RectFn, class TriaFn>
     void visit(std::uint32_t r, RectFn &&rect_fn, TriaFn &&tria_fn) const
     {
+        if (gz_) {
+            visit_grid(r, rect_fn);
+            return;
+        }
         const std::size_t ncells = lo_.size();
         CNpiece_end c[4];
         for (std::size_t b = 0; b * block < ncells; ++b) {
@@ -172,6 +179,41 @@ public:
 
 private:
     static constexpr std::size_t block = 64;
+    // the grid's blocks are shorter: without a range per cell, a level
+    // cuts every cell of a block it passes through
+    static constexpr std::size_t grid_block = 16;
+
+    // The cells of a grid whose rectangle mesh waits, read from its arrays:
+    // cell p is grid cell (i, j) with p = i (ny - 1) + j, its corners (i, j),
+    // (i, j + 1), (i + 1, j + 1), (i + 1, j), as the mesh would number them.
+    template <class RectFn>
+    void visit_grid(std::uint32_t r, RectFn &rect_fn) const
+    {
+        const std::size_t rows = gny_ - 1;
+        const std::size_t nblocks = blo_.size();
+        CNpiece_end c[4];
+        for (std::size_t b = 0; b < nblocks; ++b) {
+            if (r < blo_[b] || r > bhi_[b]) continue;
+            std::size_t p = b * grid_block;
+            const std::size_t end = std::min(ncells_, p + grid_block);
+            std::size_t i = p / rows, j = p % rows;
+            for (; p < end; ++p) {
+                const double *z0 = gz_ + i + j * gnx_;
+                const double *z1 = z0 + gnx_;
+                c[0] = {gx_[i], gy_[j], z0[0]};
+                c[1] = {gx_[i], gy_[j + 1], z1[0]};
+                c[2] = {gx_[i + 1], gy_[j + 1], z1[1]};
+                c[3] = {gx_[i + 1], gy_[j], z0[1]};
+                rect_fn(c, p);
+                if (++j == rows) {
+                    j = 0;
+                    ++i;
+                }
+            }
+        }
+    }
+    bool take_grid(const CNdataset *dptr);
+    void add_block_range(double tmin, double tmax, bool nan);
     static constexpr std::uint32_t empty = std::numeric_limits<std::uint32_t>::max();
     static constexpr std::uint32_t broken = empty;
 
@@ -190,5 +232,9 @@ private:
     CNhuge_vector<std::uint32_t> lo_, hi_;      // per cell, rectangles first
     std::vector<std::uint32_t> blo_, bhi_;      // per block of cells
     std::size_t cuts_ = 0;      // the cells the levels may cut, summed over the levels
+    std::size_t ncells_ = 0;
+    // the arrays of a grid read directly (gz_ null otherwise)
+    const double *gx_ = nullptr, *gy_ = nullptr, *gz_ = nullptr;
+    std::size_t gnx_ = 0, gny_ = 0;
     CNcell_grid grid_;
 };

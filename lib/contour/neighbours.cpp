@@ -100,6 +100,43 @@ bool CNcell_grid::recognise(const CNpiece_end *corners, std::size_t ncorners,
     return true;
 }
 
+bool CNcell_grid::recognise_grid(const double *x, std::size_t nx, const double *y,
+                                 std::size_t ny)
+{
+    ncells_ = 0;
+    if (nx < 3 || ny < 3) return false;
+    // finite and strictly monotone lines; the narrowest step and the
+    // largest magnitude of each
+    auto line = [](const double *v, std::size_t n, double &min_step, double &max_abs) {
+        const double s = v[1] - v[0];
+        min_step = std::numeric_limits<double>::infinity();
+        max_abs = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!std::isfinite(v[k])) return false;
+            max_abs = std::max(max_abs, std::fabs(v[k]));
+            if (k + 1 < n) {
+                const double d = v[k + 1] - v[k];
+                if (!(d * s > 0)) return false;
+                min_step = std::min(min_step, std::fabs(d));
+            }
+        }
+        return true;
+    };
+    if (!line(x, nx, min_dx_, max_x_) || !line(y, ny, min_dy_, max_y_)) return false;
+    // edges 0 and 2 run along y; cell p + 1 lies across edge 1, p + ny - 1
+    // across edge 2
+    along_y_[0] = along_y_[2] = true;
+    along_y_[1] = along_y_[3] = false;
+    front_ = 1;
+    back_ = 3;
+    above_ = 2;
+    below_ = 0;
+    for (int e = 0; e < 4; ++e) shared_[e] = (e + 2) % 4;
+    row_ = ny - 1;
+    ncells_ = (nx - 1) * (ny - 1);
+    return true;
+}
+
 // Two tolerances plus the rounding of an interpolation: see the top of the
 // file. Cells narrower than two tolerances leave no end to the grid.
 double CNcell_grid::margin_along_y(double delta) const

@@ -25,6 +25,11 @@ public:
     // for a whole grid).
     bool recognise(const CNpiece_end *corners, std::size_t ncorners, const std::uint32_t *ids,
                    std::size_t nrects);
+    // The same for the rectangle mesh of an nx by ny grid, cell i (ny - 1)
+    // + j with the corners (i, j), (i, j + 1), (i + 1, j + 1), (i + 1, j),
+    // told from its lines alone: what recognise would find in its corners.
+    // Grids of a single row or column of cells are not taken.
+    bool recognise_grid(const double *x, std::size_t nx, const double *y, std::size_t ny);
     bool recognised() const { return ncells_ != 0; }
 
     // The half-width of the band along an edge's ends, for the tolerance
