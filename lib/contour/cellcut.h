@@ -22,8 +22,39 @@ inline constexpr double CNflat_difference = 1e-50;
 // z into p; 0 when the edge is not cut. Both interpolations start from the
 // end nearer the level, so the two cells that share this edge, which walk it
 // in opposite directions, compute the same point.
-int CNcut_edge(double z, const CNpiece_end *a, const CNpiece_end *b, CNpiece_end *p, int logx,
-               int logy, int logz);
+// The cut along logarithmic axes, out of line (the edge is known to be cut).
+void CNcut_edge_log(double z, const CNpiece_end *a, const CNpiece_end *b, CNpiece_end *p,
+                    int logx, int logy, int logz);
+// Inline: every cell of every level cuts its four edges here.
+inline int CNcut_edge(double z, const CNpiece_end *a, const CNpiece_end *b, CNpiece_end *p,
+                      int logx, int logy, int logz)
+{
+    const double ta = a->z, tb = b->z;
+    if ((ta > z && tb > z) || (ta < z && tb < z) || std::fabs(ta - tb) < CNflat_difference)
+        return 0;
+    if (!logx && !logy && !logz) {
+        // Whether s = (z - ta) / (tb - ta) is below 0.5 is told without
+        // dividing: for doubles with |d1| < |d2| / 2 the quotient stays at
+        // least 2^-54 below 0.5, so it never rounds up to 0.5, and otherwise
+        // it is 0.5 or more (NaN and infinite values take the second branch,
+        // as a NaN quotient would). The cuts taken from b so need one
+        // division only.
+        const double d1 = z - ta, d2 = tb - ta;
+        if (std::fabs(d1) < 0.5 * std::fabs(d2)) {
+            const double s = d1 / d2;
+            p->x = a->x + s * (b->x - a->x);
+            p->y = a->y + s * (b->y - a->y);
+        } else {
+            const double s2 = (z - tb) / (ta - tb);
+            p->x = b->x + s2 * (a->x - b->x);
+            p->y = b->y + s2 * (a->y - b->y);
+        }
+        p->z = z;
+        return 1;
+    }
+    CNcut_edge_log(z, a, b, p, logx, logy, logz);
+    return 1;
+}
 
 // The corners of a cell record in node order, their z the node values;
 // false for a broken cell or a triangle passed over.

@@ -205,6 +205,7 @@ void CNend_index::begin(double delta, double xlo, double xhi, double ylo, double
 {
     delta_ = delta;
     pieces_.clear();
+    link_.clear();
     homes_.clear();
     nodes_.clear();
     const double tol = CNmeasure_tolerance(delta);
@@ -253,16 +254,25 @@ void CNend_index::count(const CNpiece_end &e)
     homes_.push_back(static_cast<std::uint32_t>(r.home) | (guest ? reaching : 0));
 }
 
+void CNend_index::grow(const CNpiece_end &pt1, const CNpiece_end &pt2)
+{
+    // an end's number has to fit a link
+    if (2 * pieces_.size() + 2 >= max_links) throw std::bad_alloc();
+    pieces_.push_back({pt1, pt2});
+    link_.push_back(0);
+    link_.push_back(0);
+}
+
 void CNend_index::add(const CNpiece_end &pt1, const CNpiece_end &pt2)
 {
-    pieces_.push_back({pt1, pt2});
+    grow(pt1, pt2);
     count(pt1);
     count(pt2);
 }
 
 void CNend_index::add(const CNpiece_end &pt1, const CNpiece_end &pt2, bool file1, bool file2)
 {
-    pieces_.push_back({pt1, pt2});
+    grow(pt1, pt2);
     if (file1) count(pt1);
     else homes_.push_back(unfiled);
     if (file2) count(pt2);
@@ -271,10 +281,8 @@ void CNend_index::add(const CNpiece_end &pt1, const CNpiece_end &pt2, bool file1
 
 void CNend_index::finish()
 {
-    // an end's number has to fit a link
-    if (2 * pieces_.size() >= max_links) throw std::bad_alloc();
+    // the links grew with the pieces and may hold partners already paired
     taken_.assign(pieces_.size(), 0);
-    link_.assign(2 * pieces_.size(), 0);
     const std::size_t tiles = start_.size() - 1;
     for (std::size_t t = 1; t <= tiles; ++t) start_[t] += start_[t - 1];
 

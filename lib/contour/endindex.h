@@ -121,8 +121,9 @@ public:
         __builtin_prefetch(p);
         __builtin_prefetch(p + sizeof(CNpiece) - 1);
     }
-    // Makes ends a and b partners of each other, after finish (for ends
-    // matched outside the index); throws std::bad_alloc when memory is short.
+    // Makes ends a and b partners of each other (ends matched outside the
+    // index), any time after their pieces were added; throws std::bad_alloc
+    // when memory is short.
     void pair(std::size_t a, std::size_t b)
     {
         add_partner(a, b);
@@ -143,6 +144,7 @@ private:
         std::uint64_t next;
     };
 
+    void grow(const CNpiece_end &pt1, const CNpiece_end &pt2);
     bool filed(const CNpiece_end &e) const;
     Reach reach(const CNpiece_end &e) const;
     void count(const CNpiece_end &e);

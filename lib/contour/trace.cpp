@@ -118,7 +118,7 @@ struct Cutter {
         }
         // the index holds a few ends per corner the level passes near
         index.begin(delta, xmin, xmax, ymin, ymax, expected / 16);
-        neighbours.clear();
+        neighbours.begin(*grid, delta);
         // the edge an end is paired across, or none (the border); whether
         // it lies within the margin of one of the edge's ends
         auto edge_of = [&](unsigned interior, int e) {
@@ -133,15 +133,14 @@ struct Cutter {
         cut(level, true, single,
             [&](const CNpiece_end &p, const CNpiece_end &q, int ep, int eq, const CNpiece_end *c,
                 std::size_t cell) {
-                const unsigned interior = grid->interior_edges(cell);
+                const unsigned interior = neighbours.interior(cell);
                 const int e1 = edge_of(interior, ep), e2 = edge_of(interior, eq);
                 const bool f1 = e1 == CNcell_grid::no_edge || near_node(p, c, e1);
                 const bool f2 = e2 == CNcell_grid::no_edge || near_node(q, c, e2);
                 index.add(p, q, f1, f2);
-                neighbours.add(cell, e1, f1, e2, f2);
+                neighbours.add(index, e1, f1, e2, f2);
             });
         index.finish();
-        neighbours.link(*grid, index, delta);
     }
 };
 
