@@ -1,6 +1,7 @@
 // Cutting cells: the pieces one level cuts from a cell, and the cells it visits.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -67,6 +68,48 @@ inline int CNpieces_apart(const CNpiece_end &a, const CNpiece_end &b, double del
     return CNcompare_distance(a.x, a.y, a.z, b.x, b.y, b.z, delta);
 }
 
+// The cuts of a rectangle along linear axes with no corner on the level
+// (nor NaN) and no flat edge across it, the common cell, without a branch
+// per edge: each edge is interpolated from its end nearer the level, as
+// CNcut_edge does it, bit for bit. P and E receive the cut points and their
+// edges in edge order, cuts their number (0 when the level passes the cell
+// by). False, nothing done, for any other cell.
+inline bool CNcut_plain_rect(double z, const CNpiece_end *c, int n, int logs, CNpiece_end *P,
+                             int *E, int &cuts)
+{
+    if (n != 4 || logs) return false;
+    unsigned gt = 0, lt = 0, flat = 0;
+    for (int e = 0; e < 4; ++e) {
+        gt |= static_cast<unsigned>(c[e].z > z) << e;
+        lt |= static_cast<unsigned>(c[e].z < z) << e;
+        flat |= static_cast<unsigned>(std::fabs(c[e].z - c[(e + 1) & 3].z) < CNflat_difference)
+                << e;
+    }
+    if ((gt | lt) != 15) return false;
+    cuts = 0;
+    if (gt == 0 || gt == 15) return true;
+    // edge e joins corners on either side of the level
+    const unsigned across = gt ^ (((gt >> 1) | (gt << 3)) & 15);
+    if (across & flat) return false;
+    auto cut = [&](int e) {
+        const CNpiece_end &a = c[e], &b = c[(e + 1) & 3];
+        const bool from_a = std::fabs(z - a.z) < 0.5 * std::fabs(b.z - a.z);
+        const CNpiece_end &f = from_a ? a : b;
+        const CNpiece_end &t = from_a ? b : a;
+        const double s = (z - f.z) / (t.z - f.z);
+        P[cuts] = {f.x + s * (t.x - f.x), f.y + s * (t.y - f.y), z};
+        E[cuts++] = e;
+    };
+    // the level crosses two edges, or all four (a saddle)
+    if (across == 15) {
+        for (int e = 0; e < 4; ++e) cut(e);
+    } else {
+        cut(std::countr_zero(across));
+        cut(3 - std::countl_zero(across << 28));
+    }
+    return true;
+}
+
 // The pieces that the level z cuts from a cell with n corners c (3: a
 // triangle, 4: a rectangle), handed to add(p, q, ep, eq) in order, ep and
 // eq the edges (from corner e to corner e + 1) that p and q were cut from. Returns 1 when the
@@ -76,20 +119,21 @@ template <class Add>
 int CNcut_cell(double z, const CNpiece_end *c, int n, double delta, int logx, int logy, int logz,
                Add &&add)
 {
-    bool below = true, above = true, flat = true;
-    for (int e = 0; e < n; ++e) {
-        below = below && z < c[e].z;
-        above = above && z > c[e].z;
-        flat = flat && std::fabs(c[e].z - c[(e + 1) % n].z) < CNflat_difference;
-    }
-    if (below || above || flat) return 0;
-
     // plain records: cutting a cell must not pay for initialising points
     CNpiece_end P[4];
     int E[4];
     int cuts = 0;
-    for (int e = 0; e < n; ++e)
-        if (CNcut_edge(z, &c[e], &c[(e + 1) % n], &P[cuts], logx, logy, logz)) E[cuts++] = e;
+    if (!CNcut_plain_rect(z, c, n, logx | logy | logz, P, E, cuts)) {
+        bool below = true, above = true, flat = true;
+        for (int e = 0; e < n; ++e) {
+            below = below && z < c[e].z;
+            above = above && z > c[e].z;
+            flat = flat && std::fabs(c[e].z - c[(e + 1) % n].z) < CNflat_difference;
+        }
+        if (below || above || flat) return 0;
+        for (int e = 0; e < n; ++e)
+            if (CNcut_edge(z, &c[e], &c[(e + 1) % n], &P[cuts], logx, logy, logz)) E[cuts++] = e;
+    }
     auto apart = [&](int i, int j) { return CNpieces_apart(P[i], P[j], delta); };
     auto piece = [&](int i, int j) { add(P[i], P[j], E[i], E[j]); };
 
