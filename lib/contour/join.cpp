@@ -178,14 +178,8 @@ public:
         if (style_.cprop && style_.cprop->flag) CNset_curve_property(&C_->property, style_.cprop);
         return true;
     }
-    void at_tail(const CNpiece_end &pt)
-    {
-        if (!CNinsert_tailpoint(tail_points_, pt.x, pt.y, pt.z, 0)) failed_ = true;
-    }
-    void at_head(const CNpiece_end &pt)
-    {
-        if (!CNinsert_tailpoint(head_points_, pt.x, pt.y, pt.z, 0)) failed_ = true;
-    }
+    void at_tail(const CNpiece_end &pt) { keep(tail_points_, pt); }
+    void at_head(const CNpiece_end &pt) { keep(head_points_, pt); }
     // The head points, last grown first, then the tail points. Without
     // memory for the whole curve, in the buffers or in its own array, it
     // keeps no points (an empty curve is written as nothing) rather than
@@ -195,12 +189,7 @@ public:
     {
         try {
             C_->points.reserve(static_cast<std::size_t>(last - first));
-            for (const CNpiece_end *p = first; p != last; ++p) {
-                CNpoint_data &P = C_->points.emplace_back();
-                P.x = p->x;
-                P.y = p->y;
-                P.z = p->z;
-            }
+            for (const CNpiece_end *p = first; p != last; ++p) append(*p);
         } catch (const std::exception &) {
             CNdelete_point_list(C_->points);
         }
@@ -215,8 +204,8 @@ public:
         }
         try {
             C_->points.reserve(head_points_.size() + tail_points_.size());
-            C_->points.insert(C_->points.end(), head_points_.rbegin(), head_points_.rend());
-            C_->points.insert(C_->points.end(), tail_points_.begin(), tail_points_.end());
+            for (auto p = head_points_.rbegin(); p != head_points_.rend(); ++p) append(*p);
+            for (const CNpiece_end &p : tail_points_) append(p);
         } catch (const std::exception &) {
             CNdelete_point_list(C_->points);
         }
@@ -225,12 +214,31 @@ public:
     }
 
 private:
+    // the buffers hold plain cut points: a point record is made once, in
+    // the curve's own array
+    void keep(std::vector<CNpiece_end> &buffer, const CNpiece_end &pt)
+    {
+        try {
+            buffer.push_back(pt);
+        } catch (const std::exception &) {
+            failed_ = true;
+        }
+    }
+    // a point into the curve's array, whose room is reserved
+    void append(const CNpiece_end &p)
+    {
+        CNpoint_data &P = C_->points.emplace_back();
+        P.x = p.x;
+        P.y = p.y;
+        P.z = p.z;
+    }
+
     CNcurve *&head_;
     CNcurve *&tail_;
     const CNcurve_style &style_;
     CNcurve *C_ = nullptr;
-    CNpoint_array head_points_;
-    CNpoint_array tail_points_;
+    std::vector<CNpiece_end> head_points_;
+    std::vector<CNpiece_end> tail_points_;
     bool failed_ = false;   // a point of the current curve was not kept
 };
 
