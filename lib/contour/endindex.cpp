@@ -235,12 +235,9 @@ void CNend_index::begin(double delta, double xlo, double xhi, double ylo, double
     start_.assign(static_cast<std::size_t>(ntx_) * static_cast<std::size_t>(nty_) + 1, 0);
 }
 
-void CNend_index::count(const CNpiece_end &e)
+void CNend_index::count(const CNpiece_end &e, std::size_t k)
 {
-    if (!filed(e)) {
-        homes_.push_back(unfiled);
-        return;
-    }
+    if (!filed(e)) return;
     const Reach r = reach(e);
     const bool guest = r.txl != r.txh || r.tyl != r.tyh;
     if (!guest) {
@@ -251,7 +248,8 @@ void CNend_index::count(const CNpiece_end &e)
                 ++start_[static_cast<std::size_t>(tx) * static_cast<std::size_t>(nty_) +
                          static_cast<std::size_t>(ty) + 1];
     }
-    homes_.push_back(static_cast<std::uint32_t>(r.home) | (guest ? reaching : 0));
+    homes_.push_back((static_cast<std::uint64_t>(k) << 32) |
+                     static_cast<std::uint32_t>(r.home) | (guest ? reaching : 0));
 }
 
 void CNend_index::grow(const CNpiece_end &pt1, const CNpiece_end &pt2)
@@ -266,17 +264,17 @@ void CNend_index::grow(const CNpiece_end &pt1, const CNpiece_end &pt2)
 void CNend_index::add(const CNpiece_end &pt1, const CNpiece_end &pt2)
 {
     grow(pt1, pt2);
-    count(pt1);
-    count(pt2);
+    const std::size_t k = 2 * (pieces_.size() - 1);
+    count(pt1, k);
+    count(pt2, k + 1);
 }
 
 void CNend_index::add(const CNpiece_end &pt1, const CNpiece_end &pt2, bool file1, bool file2)
 {
     grow(pt1, pt2);
-    if (file1) count(pt1);
-    else homes_.push_back(unfiled);
-    if (file2) count(pt2);
-    else homes_.push_back(unfiled);
+    const std::size_t k = 2 * (pieces_.size() - 1);
+    if (file1) count(pt1, k);
+    if (file2) count(pt2, k + 1);
 }
 
 void CNend_index::finish()
@@ -289,9 +287,9 @@ void CNend_index::finish()
     // the ends into their tiles, in the order of their numbers
     records_.resize(start_[tiles]);
     fill_.assign(start_.begin(), start_.end() - 1);
-    for (std::size_t k = 0; k < 2 * pieces_.size(); ++k) {
-        const std::uint32_t home = homes_[k];
-        if (home == unfiled) continue;
+    for (const std::uint64_t filed_end : homes_) {
+        const std::size_t k = static_cast<std::size_t>(filed_end >> 32);
+        const std::uint32_t home = static_cast<std::uint32_t>(filed_end);
         const CNpiece_end &e = (k & 1) ? pieces_[k >> 1].pt2 : pieces_[k >> 1].pt1;
         if (!(home & reaching)) {
             records_[fill_[home]++] = static_cast<std::uint64_t>(k) << 1;

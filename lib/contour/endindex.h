@@ -147,7 +147,7 @@ private:
     void grow(const CNpiece_end &pt1, const CNpiece_end &pt2);
     bool filed(const CNpiece_end &e) const;
     Reach reach(const CNpiece_end &e) const;
-    void count(const CNpiece_end &e);
+    void count(const CNpiece_end &e, std::size_t k);
     void search_tile(std::size_t first, std::size_t last);
     void meet(std::uint64_t later, const CNpiece_end &pt, std::uint64_t earlier);
     const CNpiece_end &end(std::size_t k) const
@@ -173,8 +173,9 @@ private:
     std::vector<std::uint64_t> start_;      // first record of each tile
     // the home tile of each end, marked when its reach crosses into others
     static constexpr std::uint32_t reaching = std::uint32_t{1} << 31;
-    static constexpr std::uint32_t unfiled = ~std::uint32_t{0};
-    CNhuge_vector<std::uint32_t> homes_;
+    // per filed end, in the order of the ends: its number (high 32 bits)
+    // and its home tile with the mark
+    CNhuge_vector<std::uint64_t> homes_;
     std::vector<std::uint64_t> fill_;
     // the ends of each tile: the end's number times two, plus 1 for a guest
     // (an end resident in a neighbour tile whose reach comes in)
