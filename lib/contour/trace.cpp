@@ -200,6 +200,17 @@ void trace_level(CNdataset *dptr, const Cutter &cutter, double level, int leveli
     trace_by_walk(cutter, level, dptr->curvehead, dptr->curvetail, style);
 }
 
+// Moves the list from head to tail after the curve list's tail.
+void splice_curves(CNcurve *&head, CNcurve *&tail, CNcurve *&curvehead, CNcurve *&curvetail)
+{
+    if (!head) return;
+    head->prev = curvetail;
+    if (curvetail) curvetail->next = head;
+    else curvehead = head;
+    curvetail = tail;
+    head = tail = nullptr;
+}
+
 // The number of threads to trace with: PLOTDATA_THREADS when it is a
 // positive number, else one per core; never more than there are levels.
 std::size_t thread_count(std::size_t levels)
@@ -216,23 +227,27 @@ std::size_t thread_count(std::size_t levels)
     return std::min(static_cast<std::size_t>(n), std::max<std::size_t>(levels, 1));
 }
 
-// One level of a threaded slicing: traced by a worker into plain arrays, then
-// turned into records by the main thread.
+// One level of a threaded slicing: traced by a worker into curve records of
+// its own list, which the main thread links into the dataset's in order.
 struct LevelJob {
     double level;
     int levelid;
     const CNcurve_property *cprop;
-    CNtraced_curves curves;
+    CNcurve *head = nullptr, *tail = nullptr;
+    CNcurve_style style{};
+    char label[1000] = {};
     int single = 0;
     bool failed = false;    // no memory: the main thread walks the level
     bool done = false;
 };
 
 // Traces the levels on worker threads. Each worker has its own index and
-// touches no record pool; the main thread takes the levels in order as they
-// are done, so the curves, their order and the warnings are those of one
-// thread. Workers run at most a few levels ahead, which bounds the arrays
-// waiting. False when not a single worker could be started (nothing done).
+// makes the curve records of its levels (fresh memory is slow to come by,
+// and so comes in parallel), touching nothing shared; the main thread takes
+// the levels in order as they are done and splices their lists, so the
+// curves, their order and the warnings are those of one thread. Workers run
+// at most a few levels ahead. False when not a single worker could be
+// started (nothing done).
 bool trace_threaded(CNdataset *dptr, const Cutter &cutter, std::vector<LevelJob> &jobs,
                     std::size_t nthreads)
 {
@@ -240,6 +255,9 @@ bool trace_threaded(CNdataset *dptr, const Cutter &cutter, std::vector<LevelJob>
     std::condition_variable work, done;
     std::size_t next = 0, emitted = 0;
     const std::size_t ahead = 2 * nthreads;
+    // the styles first: making one may set the dataset's line types right
+    for (LevelJob &job : jobs)
+        job.style = level_style(dptr, job.level, job.levelid, job.cprop, job.label);
 
     auto worker = [&] {
         // their memory serves the worker's levels
@@ -253,11 +271,11 @@ bool trace_threaded(CNdataset *dptr, const Cutter &cutter, std::vector<LevelJob>
             lock.unlock();
             try {
                 cutter.cut_into_index(job.level, index, neighbours, job.single);
-                CNjoin_by_index(index, cutter.delta, job.curves);
+                job.failed = !CNjoin_whole_by_index(index, job.head, job.tail, cutter.delta,
+                                                    job.style);
             } catch (const std::bad_alloc &) {
                 job.failed = true;
-                CNtraced_curves().points.swap(job.curves.points);
-                CNtraced_curves().ends.swap(job.curves.ends);
+                CNdelete_curve_list(job.head, job.tail);
             }
             lock.lock();
             job.done = true;
@@ -280,17 +298,13 @@ bool trace_threaded(CNdataset *dptr, const Cutter &cutter, std::vector<LevelJob>
             std::unique_lock<std::mutex> lock(m);
             done.wait(lock, [&] { return job.done; });
         }
-        char label[1000];
-        const CNcurve_style style = level_style(dptr, job.level, job.levelid, job.cprop, label);
         if (!job.failed) {
             warn_single_cuts(job.single);
-            CNappend_traced_curves(job.curves, dptr->curvehead, dptr->curvetail, style);
+            splice_curves(job.head, job.tail, dptr->curvehead, dptr->curvetail);
         } else {
             // the walk cuts the level again and warns for itself
-            trace_by_walk(cutter, job.level, dptr->curvehead, dptr->curvetail, style);
+            trace_by_walk(cutter, job.level, dptr->curvehead, dptr->curvetail, job.style);
         }
-        CNtraced_curves().points.swap(job.curves.points);
-        CNtraced_curves().ends.swap(job.curves.ends);
         {
             std::lock_guard<std::mutex> lock(m);
             emitted = i + 1;
