@@ -416,8 +416,9 @@ void CNslice_contours(CNdataset *dptr, int verbose, int join)
     auto traced = [dptr](const CNcontstep *C) {
         return C->value > dptr->zmin && C->value < dptr->zmax;
     };
-    // One pass over the cells takes their corners and tells which levels
-    // can cut each, so that a level visits only the cells it may cut.
+    // One pass over the cells tells which levels can cut each (each block
+    // of cells, on a grid read from its arrays), so that a level visits only
+    // the cells it may cut.
     std::unique_ptr<CNcell_table> cells;
     std::vector<LevelJob> jobs;
     if (join != CN_JOIN_LINEAR) {
