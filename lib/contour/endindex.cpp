@@ -235,6 +235,17 @@ void CNend_index::begin(double delta, double xlo, double xhi, double ylo, double
     start_.assign(static_cast<std::size_t>(ntx_) * static_cast<std::size_t>(nty_) + 1, 0);
 }
 
+void CNend_index::expect_pieces(std::size_t n)
+{
+    // pages of room not written to cost no memory
+    if (n <= pieces_.capacity() || n >= max_links / 2) return;
+    try {
+        pieces_.reserve(n);
+        link_.reserve(2 * n);
+    } catch (const std::bad_alloc &) {
+    }
+}
+
 void CNend_index::count(const CNpiece_end &e, std::size_t k)
 {
     if (!filed(e)) return;

@@ -94,6 +94,10 @@ public:
     // the bounds of the ends files them fastest.
     void begin(double delta, double xlo, double xhi, double ylo, double yhi,
                std::size_t expected);
+    // Room for about this many pieces, asked for before a level's first
+    // piece so that the arrays are not grown and copied on the way; no
+    // room is no error (they grow as needed).
+    void expect_pieces(std::size_t n);
     // Appends a piece; throws std::bad_alloc when memory is short.
     void add(const CNpiece_end &pt1, const CNpiece_end &pt2);
     // Appends a piece whose ends are filed only as asked: an end not filed

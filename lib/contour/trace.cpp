@@ -105,6 +105,9 @@ struct Cutter {
         // index's tiles; a level has about as many ends as the one before
         std::size_t expected = 2 * index.pieces().size();
         if (!expected) expected = 2 * (cells ? cells->size() : 4096);
+        // a level cuts about one piece from a cell it crosses, and crosses
+        // at most all of them
+        if (cells) index.expect_pieces(cells->size());
         const CNcell_grid *grid = cells ? cells->grid() : nullptr;
         const double my = grid ? grid->margin_along_y(delta) : 0;
         const double mx = grid ? grid->margin_along_x(delta) : 0;
