@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times whole qox2qox runs on a CONTCURVE block of one polygon of uniformly
 # scattered points: read, triangulated, contoured at the default levels and
-# written back. Items are polygon points, held to 400 bytes per point; a
+# written back. Items are polygon points, held to 300 bytes per point; a
 # second row gives the same run net of the floor, the peak of a run on a
 # block of one triangle (the program's own memory).
 #
@@ -34,7 +34,7 @@ for n in $sizes; do
         read -r wall kib _ < <(bench_time "$qox2qox" -o "$scratch/out.qox" "$input")
         triangles=$(sed -n 's/.*CONTCURV : Read \([0-9]*\) triangles/\1/p' "$scratch/stdout.log")
         rm -f "$scratch/out.qox" "$input"
-        bench_row "polygon $n $form" "$triangles triangles" "$n" "$bytes" "$wall" "$kib" "" 400
-        bench_row "" "net of floor" "$n" "$bytes" "$wall" "$((kib - floor_kib))" "" 400
+        bench_row "polygon $n $form" "$triangles triangles" "$n" "$bytes" "$wall" "$kib" "" 300
+        bench_row "" "net of floor" "$n" "$bytes" "$wall" "$((kib - floor_kib))" "" 300
     done
 done

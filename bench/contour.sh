@@ -22,8 +22,10 @@ python=${PYTHON:-/usr/bin/python3}
 
 bench_build contour_bench qox2qox
 
+# tracing alone is compared serially (contourpy's serial generator);
+# TRACE_THREADS overrides
 echo "== CNslice_contours (Google Benchmark)" >&2
-"$build/bench/contour_bench" --benchmark_counters_tabular=true \
+PLOTDATA_THREADS=${TRACE_THREADS:-1} "$build/bench/contour_bench" --benchmark_counters_tabular=true \
     --benchmark_out="$scratch/ours.json" --benchmark_out_format=json 2>/dev/null
 echo
 echo "== grids, levels and our curve points for contourpy" >&2

@@ -1,7 +1,8 @@
 // Contour tracing alone: CNslice_contours on 2000 x 2000 grids held in
-// memory (the mesh is built before the clock starts), a smooth surface and
-// uniform noise, at the default levels of the grid and at 20 explicit levels,
-// in cell layouts 0 (rectangles) and 1 (two triangles per cell).
+// memory, a smooth surface and uniform noise, at the default levels of the
+// grid and at 20 explicit levels, in cell layouts 0 (rectangles) and 1 (two
+// triangles per cell); the grid's mesh either waiting, as the readers leave
+// it, or built before the clock starts (label " records").
 //
 //   contour_bench [google benchmark flags]
 //   contour_bench --dump=DIR
@@ -79,12 +80,13 @@ double *owned(const std::vector<double> &v)
     return a;
 }
 
-// The dataset of a grid with its mesh and levels, ready to trace.
-CNdataset *make_dataset(int surface, int levels, int layout)
+// The dataset of a grid with its levels, ready to trace; its mesh built
+// when records is set.
+CNdataset *make_dataset(int surface, int levels, int layout, bool records)
 {
     const Grid &g = grid(surface);
-    CNdataset *ds = CNget_rectilinear_contour_data("bench", "bench", owned(g.x), owned(g.y),
-                                                   owned(g.z), n, n, 0, layout, 0);
+    auto make = records ? CNget_rectilinear_contour_data : CNget_rectilinear_contour_grid;
+    CNdataset *ds = make("bench", "bench", owned(g.x), owned(g.y), owned(g.z), n, n, 0, layout, 0);
     if (!ds || levels == DEFAULT_LEVELS) return ds;
     // 20 levels evenly inside the value range
     ds->data_property.stepmethod = CN_STEP_LEVELS;
@@ -114,7 +116,8 @@ void slice(benchmark::State &state)
     const int surface = static_cast<int>(state.range(0));
     const int levels = static_cast<int>(state.range(1));
     const int layout = static_cast<int>(state.range(2));
-    CNdataset *ds = make_dataset(surface, levels, layout);
+    const bool records = state.range(3) != 0;
+    CNdataset *ds = make_dataset(surface, levels, layout, records);
     if (!ds) {
         state.SkipWithError("no dataset");
         return;
@@ -149,7 +152,7 @@ void slice(benchmark::State &state)
     state.counters["curves"] = CNcount_curves(ds->curvehead, ds->curvetail);
     state.counters["points"] = static_cast<double>(count_points(ds));
     state.SetLabel(std::string(surface_names[surface]) + " " + level_names[levels] +
-                   " layout " + std::to_string(layout));
+                   " layout " + std::to_string(layout) + (records ? " records" : ""));
     CNdelete_dataset(ds);
 }
 
@@ -171,7 +174,7 @@ int dump(const std::string &dir)
             !write_file(base + ".z", g.z.data(), sizeof(double) * g.z.size()))
             return 1;
         for (int levels : {DEFAULT_LEVELS, LEVELS20}) {
-            CNdataset *ds = make_dataset(surface, levels, 0);
+            CNdataset *ds = make_dataset(surface, levels, 0, false);
             if (!ds) return 1;
             CNslice_contours(ds, 0);
             std::vector<double> traced;
@@ -197,8 +200,8 @@ int dump(const std::string &dir)
 } // namespace
 
 BENCHMARK(slice)
-    ->ArgNames({"noisy", "levels20", "layout"})
-    ->ArgsProduct({{SMOOTH, NOISY}, {DEFAULT_LEVELS, LEVELS20}, {0, 1}})
+    ->ArgNames({"noisy", "levels20", "layout", "records"})
+    ->ArgsProduct({{SMOOTH, NOISY}, {DEFAULT_LEVELS, LEVELS20}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

@@ -83,8 +83,8 @@ def main():
                 if b.get("run_type", "iteration") == "iteration":
                     ours_ms[b["label"]] = b.get("min_ms", b["real_time"])
 
-    print("%-8s %-9s %6s %9s %11s %12s %7s %13s %9s" %
-          ("grid", "levels", "layout", "ours ms", "contourpy", "ours/cpy", "",
+    print("%-8s %-9s %6s %9s %10s %11s %12s %7s %13s %9s" %
+          ("grid", "levels", "layout", "ours ms", "records ms", "contourpy", "ours/cpy", "",
            "max |d| cut", "unmatched"))
     for surface in ("smooth", "noisy"):
         xs = load(f"{folder}/{surface}.x")
@@ -105,15 +105,18 @@ def main():
             diff, only_ours, only_theirs, offgrid = compare(xs, ys, ours, theirs)
             for layout in (0, 1):
                 mine = ours_ms.get(f"{surface} {levelset} layout {layout}")
+                built = ours_ms.get(f"{surface} {levelset} layout {layout} records")
                 ratio = "%.2f" % (mine / (best * 1e3)) if mine and layout == 0 else "-"
-                target = ("over 1.5" if mine and layout == 0 and mine > 1.5 * best * 1e3
+                target = ("over 1.0" if mine and layout == 0 and mine > best * 1e3
                           else "")
-                print("%-8s %-9s %6d %9s %11.1f %12s %7s %13s %9s" %
+                print("%-8s %-9s %6d %9s %10s %11.1f %12s %7s %13s %9s" %
                       (surface, "%s/%d" % (levelset, len(levels)), layout,
-                       "%.1f" % mine if mine else "-", best * 1e3, ratio, target,
+                       "%.1f" % mine if mine else "-", "%.1f" % built if built else "-",
+                       best * 1e3, ratio, target,
                        "%.3g" % diff if layout == 0 else "",
                        "%d/%d/%d" % (only_ours, only_theirs, offgrid) if layout == 0 else ""))
-    print("(ours: fastest of 3 rounds of CNslice_contours; contourpy: best of %d rounds of"
+    print("(ours: fastest of 3 rounds of CNslice_contours on a grid whose mesh waits, as read;"
+          " records: the same with the mesh built first; contourpy: best of %d rounds of"
           " lines() at every level; ratio for layout 0 only,"
           " contourpy has no triangle layout; unmatched: cut edges only ours have /"
           " only contourpy has / points off the grid lines)" % ROUNDS)

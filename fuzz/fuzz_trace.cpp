@@ -5,9 +5,11 @@
 // the kind of its coordinates (regular, uneven, descending, steps far below
 // the tolerance, raw doubles), the kind of its values (levels with offsets
 // around the tolerance, small integers, raw doubles), the cell layout and
-// the log modes; the levels come from the values themselves.
+// the log modes; the levels come from the values themselves. The
+// branch-free cut of plain cells is checked against the edge by edge cut.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "contour/cellcut.h"
 #include "contour/rectmesh.h"
 #include "contour/trace.h"
 #include "fuzz_check.h"
@@ -111,6 +114,43 @@ std::string traced(CNdataset *ds, int join, const char *threads)
     return curves_text(ds) + "warnings:\n" + warnings;
 }
 
+// The branch-free cut of every plain cell of the grid at every level
+// against the edge by edge cut, bit for bit, where it takes the cell.
+void check_plain_cuts(const std::vector<double> &x, const std::vector<double> &y,
+                      const std::vector<double> &v, const std::vector<double> &levels)
+{
+    const std::size_t nx = x.size();
+    for (std::size_t i = 0; i + 1 < nx; ++i)
+        for (std::size_t j = 0; j + 1 < y.size(); ++j) {
+            const CNpiece_end c[4] = {{x[i], y[j], v[i + j * nx]},
+                                      {x[i], y[j + 1], v[i + (j + 1) * nx]},
+                                      {x[i + 1], y[j + 1], v[i + 1 + (j + 1) * nx]},
+                                      {x[i + 1], y[j], v[i + 1 + j * nx]}};
+            for (const double z : levels) {
+                CNpiece_end p[4], q[4];
+                int e[4], f[4], n = 0, m = 0;
+                if (!CNcut_plain_rect(z, c, 4, 0, p, e, n)) continue;
+                bool below = true, above = true, flat = true;
+                for (int k = 0; k < 4; ++k) {
+                    below = below && z < c[k].z;
+                    above = above && z > c[k].z;
+                    flat = flat && std::fabs(c[k].z - c[(k + 1) % 4].z) < CNflat_difference;
+                }
+                if (!(below || above || flat))
+                    for (int k = 0; k < 4; ++k)
+                        if (CNcut_edge(z, &c[k], &c[(k + 1) % 4], &q[m], 0, 0, 0)) f[m++] = k;
+                if (n != m) fuzzcheck::fail("the plain cut of a cell finds another number of cuts");
+                for (int k = 0; k < n; ++k)
+                    if (e[k] != f[k] || std::memcmp(&p[k], &q[k], sizeof p[k]) != 0) {
+                        char detail[200];
+                        std::snprintf(detail, sizeof detail, "edge %d (%a, %a) against %d (%a, %a)\n",
+                                      e[k], p[k].x, p[k].y, f[k], q[k].x, q[k].y);
+                        fuzzcheck::fail("the plain cut of a cell and the edge cut differ", detail);
+                    }
+            }
+        }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -157,6 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         ds->data_property.stepmethod = CN_STEP_LEVELS;
         return ds;
     };
+    check_plain_cuts(x, y, v, levels);
     CNdataset *ds = make(true);
     if (!ds) return 0;
 

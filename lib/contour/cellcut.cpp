@@ -9,6 +9,7 @@
 #include "contour/levels.h"
 #include "contour/rectmesh.h"
 #include "contour/trace.h"
+#include "model/grid.h"
 #include "model/node.h"
 #include "model/point.h"
 
@@ -59,34 +60,10 @@ bool corner(const CNnode *nd, CNpiece_end &c)
 
 } // namespace
 
-int CNcut_edge(double z, const CNpiece_end *a, const CNpiece_end *b, CNpiece_end *p, int logx,
-               int logy, int logz)
+void CNcut_edge_log(double z, const CNpiece_end *a, const CNpiece_end *b, CNpiece_end *p,
+                    int logx, int logy, int logz)
 {
-    const double ta = a->z, tb = b->z;
-    if ((ta > z && tb > z) || (ta < z && tb < z) || std::fabs(ta - tb) < CNflat_difference)
-        return 0;
-    if (!logx && !logy && !logz) {
-        // Whether s = (z - ta) / (tb - ta) is below 0.5 is told without
-        // dividing: for doubles with |d1| < |d2| / 2 the quotient stays at
-        // least 2^-54 below 0.5, so it never rounds up to 0.5, and otherwise
-        // it is 0.5 or more (NaN and infinite values take the second branch,
-        // as a NaN quotient would). The cuts taken from b so need one
-        // division only.
-        const double d1 = z - ta, d2 = tb - ta;
-        if (std::fabs(d1) < 0.5 * std::fabs(d2)) {
-            const double s = d1 / d2;
-            p->x = a->x + s * (b->x - a->x);
-            p->y = a->y + s * (b->y - a->y);
-        } else {
-            const double s2 = (z - tb) / (ta - tb);
-            p->x = b->x + s2 * (a->x - b->x);
-            p->y = b->y + s2 * (a->y - b->y);
-        }
-        p->z = z;
-        return 1;
-    }
     log_intsct(z, a, b, p, logx, logy, logz);
-    return 1;
 }
 
 bool CNrect_corners(const CNrect *R, CNpiece_end *c)
@@ -106,6 +83,7 @@ CNcell_table::CNcell_table(const CNdataset *dptr, std::vector<double> levels)
 {
     std::sort(levels_.begin(), levels_.end());
     if (levels_.size() >= empty) throw std::bad_alloc();
+    if (take_grid(dptr)) return;
     numbered_ = number_corners(dptr);
     if (!numbered_) {
         CNensure_mesh(dptr);
@@ -115,6 +93,7 @@ CNcell_table::CNcell_table(const CNdataset *dptr, std::vector<double> levels)
         for (const CNtria *T = dptr->triahead; T; T = T->next) trias_.push_back(T);
     }
     nrects_ = numbered_ ? nrects_ : rects_.size();
+    ncells_ = nrects_ + (numbered_ ? ntrias_ : trias_.size());
     lo_.reserve(nrects_ + (numbered_ ? ntrias_ : trias_.size()));
     hi_.reserve(lo_.capacity());
     CNpiece_end c[4];
@@ -126,6 +105,68 @@ CNcell_table::CNcell_table(const CNdataset *dptr, std::vector<double> levels)
     // lines through a smooth one.
     if (numbered_ && ntrias == 0 && cuts_ >= nrects_ / 8)
         grid_.recognise(corners_.data(), corners_.size(), corner_ids_.data(), nrects_);
+}
+
+// Takes the arrays of a grid whose plain rectangle mesh waits, with the
+// ranges of its blocks of cells; false when the grid is read otherwise.
+bool CNcell_table::take_grid(const CNdataset *dptr)
+{
+    const CNgrid4D *g = dptr->grid.get();
+    if (!dptr->pending_mesh || dptr->pending_interp != CN_INTERP_RECT ||
+        dptr->pending_joincurve != 0 || !g || !g->xarray || !g->yarray || !g->zarray ||
+        g->nx < 2 || g->ny < 2 ||
+        static_cast<long long>(g->nz) < static_cast<long long>(g->nx) * g->ny)
+        return false;
+    gx_ = g->xarray;
+    gy_ = g->yarray;
+    gnx_ = static_cast<std::size_t>(g->nx);
+    gny_ = static_cast<std::size_t>(g->ny);
+    const std::size_t rows = gny_ - 1;
+    ncells_ = nrects_ = (gnx_ - 1) * rows;
+    blo_.reserve((ncells_ + grid_block - 1) / grid_block);
+    bhi_.reserve(blo_.capacity());
+    // the cells in the order of their numbers, a block at a time
+    std::size_t i = 0, j = 0;
+    for (std::size_t p = 0; p < ncells_; p += grid_block) {
+        const std::size_t end = std::min(ncells_, p + grid_block);
+        double tmin = g->zarray[i + j * gnx_], tmax = tmin;
+        bool nan = false;
+        for (std::size_t q = p; q < end; ++q) {
+            const double *z0 = g->zarray + i + j * gnx_;
+            for (const double v : {z0[0], z0[1], z0[gnx_], z0[gnx_ + 1]}) {
+                nan = nan || std::isnan(v);
+                tmin = std::min(tmin, v);
+                tmax = std::max(tmax, v);
+            }
+            if (++j == rows) {
+                j = 0;
+                ++i;
+            }
+        }
+        add_block_range(tmin, tmax, nan);
+    }
+    gz_ = g->zarray;
+    grid_.recognise_grid(gx_, gnx_, gy_, gny_);
+    return true;
+}
+
+// The ranks a block of values in [tmin, tmax] may be cut at, appended.
+void CNcell_table::add_block_range(double tmin, double tmax, bool nan)
+{
+    std::uint32_t lo = empty, hi = 0;
+    if (nan) {
+        lo = 0;
+        hi = empty - 1;
+    } else {
+        const auto first = std::lower_bound(levels_.begin(), levels_.end(), tmin);
+        const auto last = std::upper_bound(levels_.begin(), levels_.end(), tmax);
+        if (first < last) {
+            lo = static_cast<std::uint32_t>(first - levels_.begin());
+            hi = static_cast<std::uint32_t>(last - levels_.begin() - 1);
+        }
+    }
+    blo_.push_back(lo);
+    bhi_.push_back(hi);
 }
 
 std::uint32_t CNcell_table::rank(double level) const

@@ -1,6 +1,7 @@
 // Cutting cells: the pieces one level cuts from a cell, and the cells it visits.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +23,39 @@ inline constexpr double CNflat_difference = 1e-50;
 // z into p; 0 when the edge is not cut. Both interpolations start from the
 // end nearer the level, so the two cells that share this edge, which walk it
 // in opposite directions, compute the same point.
-int CNcut_edge(double z, const CNpiece_end *a, const CNpiece_end *b, CNpiece_end *p, int logx,
-               int logy, int logz);
+// The cut along logarithmic axes, out of line (the edge is known to be cut).
+void CNcut_edge_log(double z, const CNpiece_end *a, const CNpiece_end *b, CNpiece_end *p,
+                    int logx, int logy, int logz);
+// Inline: every cell of every level cuts its four edges here.
+inline int CNcut_edge(double z, const CNpiece_end *a, const CNpiece_end *b, CNpiece_end *p,
+                      int logx, int logy, int logz)
+{
+    const double ta = a->z, tb = b->z;
+    if ((ta > z && tb > z) || (ta < z && tb < z) || std::fabs(ta - tb) < CNflat_difference)
+        return 0;
+    if (!logx && !logy && !logz) {
+        // Whether s = (z - ta) / (tb - ta) is below 0.5 is told without
+        // dividing: for doubles with |d1| < |d2| / 2 the quotient stays at
+        // least 2^-54 below 0.5, so it never rounds up to 0.5, and otherwise
+        // it is 0.5 or more (NaN and infinite values take the second branch,
+        // as a NaN quotient would). The cuts taken from b so need one
+        // division only.
+        const double d1 = z - ta, d2 = tb - ta;
+        if (std::fabs(d1) < 0.5 * std::fabs(d2)) {
+            const double s = d1 / d2;
+            p->x = a->x + s * (b->x - a->x);
+            p->y = a->y + s * (b->y - a->y);
+        } else {
+            const double s2 = (z - tb) / (ta - tb);
+            p->x = b->x + s2 * (a->x - b->x);
+            p->y = b->y + s2 * (a->y - b->y);
+        }
+        p->z = z;
+        return 1;
+    }
+    CNcut_edge_log(z, a, b, p, logx, logy, logz);
+    return 1;
+}
 
 // The corners of a cell record in node order, their z the node values;
 // false for a broken cell or a triangle passed over.
@@ -36,6 +68,48 @@ inline int CNpieces_apart(const CNpiece_end &a, const CNpiece_end &b, double del
     return CNcompare_distance(a.x, a.y, a.z, b.x, b.y, b.z, delta);
 }
 
+// The cuts of a rectangle along linear axes with no corner on the level
+// (nor NaN) and no flat edge across it, the common cell, without a branch
+// per edge: each edge is interpolated from its end nearer the level, as
+// CNcut_edge does it, bit for bit. P and E receive the cut points and their
+// edges in edge order, cuts their number (0 when the level passes the cell
+// by). False, nothing done, for any other cell.
+inline bool CNcut_plain_rect(double z, const CNpiece_end *c, int n, int logs, CNpiece_end *P,
+                             int *E, int &cuts)
+{
+    if (n != 4 || logs) return false;
+    unsigned gt = 0, lt = 0, flat = 0;
+    for (int e = 0; e < 4; ++e) {
+        gt |= static_cast<unsigned>(c[e].z > z) << e;
+        lt |= static_cast<unsigned>(c[e].z < z) << e;
+        flat |= static_cast<unsigned>(std::fabs(c[e].z - c[(e + 1) & 3].z) < CNflat_difference)
+                << e;
+    }
+    if ((gt | lt) != 15) return false;
+    cuts = 0;
+    if (gt == 0 || gt == 15) return true;
+    // edge e joins corners on either side of the level
+    const unsigned across = gt ^ (((gt >> 1) | (gt << 3)) & 15);
+    if (across & flat) return false;
+    auto cut = [&](int e) {
+        const CNpiece_end &a = c[e], &b = c[(e + 1) & 3];
+        const bool from_a = std::fabs(z - a.z) < 0.5 * std::fabs(b.z - a.z);
+        const CNpiece_end &f = from_a ? a : b;
+        const CNpiece_end &t = from_a ? b : a;
+        const double s = (z - f.z) / (t.z - f.z);
+        P[cuts] = {f.x + s * (t.x - f.x), f.y + s * (t.y - f.y), z};
+        E[cuts++] = e;
+    };
+    // the level crosses two edges, or all four (a saddle)
+    if (across == 15) {
+        for (int e = 0; e < 4; ++e) cut(e);
+    } else {
+        cut(std::countr_zero(across));
+        cut(3 - std::countl_zero(across << 28));
+    }
+    return true;
+}
+
 // The pieces that the level z cuts from a cell with n corners c (3: a
 // triangle, 4: a rectangle), handed to add(p, q, ep, eq) in order, ep and
 // eq the edges (from corner e to corner e + 1) that p and q were cut from. Returns 1 when the
@@ -45,20 +119,21 @@ template <class Add>
 int CNcut_cell(double z, const CNpiece_end *c, int n, double delta, int logx, int logy, int logz,
                Add &&add)
 {
-    bool below = true, above = true, flat = true;
-    for (int e = 0; e < n; ++e) {
-        below = below && z < c[e].z;
-        above = above && z > c[e].z;
-        flat = flat && std::fabs(c[e].z - c[(e + 1) % n].z) < CNflat_difference;
-    }
-    if (below || above || flat) return 0;
-
     // plain records: cutting a cell must not pay for initialising points
     CNpiece_end P[4];
     int E[4];
     int cuts = 0;
-    for (int e = 0; e < n; ++e)
-        if (CNcut_edge(z, &c[e], &c[(e + 1) % n], &P[cuts], logx, logy, logz)) E[cuts++] = e;
+    if (!CNcut_plain_rect(z, c, n, logx | logy | logz, P, E, cuts)) {
+        bool below = true, above = true, flat = true;
+        for (int e = 0; e < n; ++e) {
+            below = below && z < c[e].z;
+            above = above && z > c[e].z;
+            flat = flat && std::fabs(c[e].z - c[(e + 1) % n].z) < CNflat_difference;
+        }
+        if (below || above || flat) return 0;
+        for (int e = 0; e < n; ++e)
+            if (CNcut_edge(z, &c[e], &c[(e + 1) % n], &P[cuts], logx, logy, logz)) E[cuts++] = e;
+    }
     auto apart = [&](int i, int j) { return CNpieces_apart(P[i], P[j], delta); };
     auto piece = [&](int i, int j) { add(P[i], P[j], E[i], E[j]); };
 
@@ -122,7 +197,10 @@ void CNvisit_cell_records(const CNdataset *dptr, RectFn &&rect_fn, TriaFn &&tria
 
 // The cells of a mesh as every level of one slicing reads them.
 //
-// The corners: when the nodes' IDs number the dataset's node list (as the
+// The corners: a grid whose rectangle mesh (without the boundary ring)
+// waits is read straight from its arrays, with ranges per block of cells
+// only: copying its corners would cost more than cutting them. Otherwise,
+// when the nodes' IDs number the dataset's node list (as the
 // meshes made from grids do) and every cell's nodes are in that list, the
 // coordinates and values of the nodes are copied into one array once and a
 // cell is the numbers of its corners, which is far less memory to go through
@@ -139,7 +217,7 @@ public:
     CNcell_table(const CNdataset *dptr, std::vector<double> levels);
 
     // The number of cells.
-    std::size_t size() const { return lo_.size(); }
+    std::size_t size() const { return ncells_; }
 
     // The rectangles as a grid, or null when they are not one (or the mesh
     // has triangles).
@@ -154,6 +232,10 @@ public:
     template <class RectFn, class TriaFn>
     void visit(std::uint32_t r, RectFn &&rect_fn, TriaFn &&tria_fn) const
     {
+        if (gz_) {
+            visit_grid(r, rect_fn);
+            return;
+        }
         const std::size_t ncells = lo_.size();
         CNpiece_end c[4];
         for (std::size_t b = 0; b * block < ncells; ++b) {
@@ -172,6 +254,41 @@ public:
 
 private:
     static constexpr std::size_t block = 64;
+    // the grid's blocks are shorter: without a range per cell, a level
+    // cuts every cell of a block it passes through
+    static constexpr std::size_t grid_block = 16;
+
+    // The cells of a grid whose rectangle mesh waits, read from its arrays:
+    // cell p is grid cell (i, j) with p = i (ny - 1) + j, its corners (i, j),
+    // (i, j + 1), (i + 1, j + 1), (i + 1, j), as the mesh would number them.
+    template <class RectFn>
+    void visit_grid(std::uint32_t r, RectFn &rect_fn) const
+    {
+        const std::size_t rows = gny_ - 1;
+        const std::size_t nblocks = blo_.size();
+        CNpiece_end c[4];
+        for (std::size_t b = 0; b < nblocks; ++b) {
+            if (r < blo_[b] || r > bhi_[b]) continue;
+            std::size_t p = b * grid_block;
+            const std::size_t end = std::min(ncells_, p + grid_block);
+            std::size_t i = p / rows, j = p % rows;
+            for (; p < end; ++p) {
+                const double *z0 = gz_ + i + j * gnx_;
+                const double *z1 = z0 + gnx_;
+                c[0] = {gx_[i], gy_[j], z0[0]};
+                c[1] = {gx_[i], gy_[j + 1], z1[0]};
+                c[2] = {gx_[i + 1], gy_[j + 1], z1[1]};
+                c[3] = {gx_[i + 1], gy_[j], z0[1]};
+                rect_fn(c, p);
+                if (++j == rows) {
+                    j = 0;
+                    ++i;
+                }
+            }
+        }
+    }
+    bool take_grid(const CNdataset *dptr);
+    void add_block_range(double tmin, double tmax, bool nan);
     static constexpr std::uint32_t empty = std::numeric_limits<std::uint32_t>::max();
     static constexpr std::uint32_t broken = empty;
 
@@ -190,5 +307,9 @@ private:
     CNhuge_vector<std::uint32_t> lo_, hi_;      // per cell, rectangles first
     std::vector<std::uint32_t> blo_, bhi_;      // per block of cells
     std::size_t cuts_ = 0;      // the cells the levels may cut, summed over the levels
+    std::size_t ncells_ = 0;
+    // the arrays of a grid read directly (gz_ null otherwise)
+    const double *gx_ = nullptr, *gy_ = nullptr, *gz_ = nullptr;
+    std::size_t gnx_ = 0, gny_ = 0;
     CNcell_grid grid_;
 };

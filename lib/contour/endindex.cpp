@@ -205,6 +205,7 @@ void CNend_index::begin(double delta, double xlo, double xhi, double ylo, double
 {
     delta_ = delta;
     pieces_.clear();
+    link_.clear();
     homes_.clear();
     nodes_.clear();
     const double tol = CNmeasure_tolerance(delta);
@@ -234,12 +235,20 @@ void CNend_index::begin(double delta, double xlo, double xhi, double ylo, double
     start_.assign(static_cast<std::size_t>(ntx_) * static_cast<std::size_t>(nty_) + 1, 0);
 }
 
-void CNend_index::count(const CNpiece_end &e)
+void CNend_index::expect_pieces(std::size_t n)
 {
-    if (!filed(e)) {
-        homes_.push_back(unfiled);
-        return;
+    // pages of room not written to cost no memory
+    if (n <= pieces_.capacity() || n >= max_links / 2) return;
+    try {
+        pieces_.reserve(n);
+        link_.reserve(2 * n);
+    } catch (const std::bad_alloc &) {
     }
+}
+
+void CNend_index::count(const CNpiece_end &e, std::size_t k)
+{
+    if (!filed(e)) return;
     const Reach r = reach(e);
     const bool guest = r.txl != r.txh || r.tyl != r.tyh;
     if (!guest) {
@@ -250,40 +259,48 @@ void CNend_index::count(const CNpiece_end &e)
                 ++start_[static_cast<std::size_t>(tx) * static_cast<std::size_t>(nty_) +
                          static_cast<std::size_t>(ty) + 1];
     }
-    homes_.push_back(static_cast<std::uint32_t>(r.home) | (guest ? reaching : 0));
+    homes_.push_back((static_cast<std::uint64_t>(k) << 32) |
+                     static_cast<std::uint32_t>(r.home) | (guest ? reaching : 0));
+}
+
+void CNend_index::grow(const CNpiece_end &pt1, const CNpiece_end &pt2)
+{
+    // an end's number has to fit a link
+    if (2 * pieces_.size() + 2 >= max_links) throw std::bad_alloc();
+    pieces_.push_back({pt1, pt2});
+    link_.push_back(0);
+    link_.push_back(0);
 }
 
 void CNend_index::add(const CNpiece_end &pt1, const CNpiece_end &pt2)
 {
-    pieces_.push_back({pt1, pt2});
-    count(pt1);
-    count(pt2);
+    grow(pt1, pt2);
+    const std::size_t k = 2 * (pieces_.size() - 1);
+    count(pt1, k);
+    count(pt2, k + 1);
 }
 
 void CNend_index::add(const CNpiece_end &pt1, const CNpiece_end &pt2, bool file1, bool file2)
 {
-    pieces_.push_back({pt1, pt2});
-    if (file1) count(pt1);
-    else homes_.push_back(unfiled);
-    if (file2) count(pt2);
-    else homes_.push_back(unfiled);
+    grow(pt1, pt2);
+    const std::size_t k = 2 * (pieces_.size() - 1);
+    if (file1) count(pt1, k);
+    if (file2) count(pt2, k + 1);
 }
 
 void CNend_index::finish()
 {
-    // an end's number has to fit a link
-    if (2 * pieces_.size() >= max_links) throw std::bad_alloc();
+    // the links grew with the pieces and may hold partners already paired
     taken_.assign(pieces_.size(), 0);
-    link_.assign(2 * pieces_.size(), 0);
     const std::size_t tiles = start_.size() - 1;
     for (std::size_t t = 1; t <= tiles; ++t) start_[t] += start_[t - 1];
 
     // the ends into their tiles, in the order of their numbers
     records_.resize(start_[tiles]);
     fill_.assign(start_.begin(), start_.end() - 1);
-    for (std::size_t k = 0; k < 2 * pieces_.size(); ++k) {
-        const std::uint32_t home = homes_[k];
-        if (home == unfiled) continue;
+    for (const std::uint64_t filed_end : homes_) {
+        const std::size_t k = static_cast<std::size_t>(filed_end >> 32);
+        const std::uint32_t home = static_cast<std::uint32_t>(filed_end);
         const CNpiece_end &e = (k & 1) ? pieces_[k >> 1].pt2 : pieces_[k >> 1].pt1;
         if (!(home & reaching)) {
             records_[fill_[home]++] = static_cast<std::uint64_t>(k) << 1;

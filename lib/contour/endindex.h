@@ -94,6 +94,10 @@ public:
     // the bounds of the ends files them fastest.
     void begin(double delta, double xlo, double xhi, double ylo, double yhi,
                std::size_t expected);
+    // Room for about this many pieces, asked for before a level's first
+    // piece so that the arrays are not grown and copied on the way; no
+    // room is no error (they grow as needed).
+    void expect_pieces(std::size_t n);
     // Appends a piece; throws std::bad_alloc when memory is short.
     void add(const CNpiece_end &pt1, const CNpiece_end &pt2);
     // Appends a piece whose ends are filed only as asked: an end not filed
@@ -121,8 +125,9 @@ public:
         __builtin_prefetch(p);
         __builtin_prefetch(p + sizeof(CNpiece) - 1);
     }
-    // Makes ends a and b partners of each other, after finish (for ends
-    // matched outside the index); throws std::bad_alloc when memory is short.
+    // Makes ends a and b partners of each other (ends matched outside the
+    // index), any time after their pieces were added; throws std::bad_alloc
+    // when memory is short.
     void pair(std::size_t a, std::size_t b)
     {
         add_partner(a, b);
@@ -143,9 +148,10 @@ private:
         std::uint64_t next;
     };
 
+    void grow(const CNpiece_end &pt1, const CNpiece_end &pt2);
     bool filed(const CNpiece_end &e) const;
     Reach reach(const CNpiece_end &e) const;
-    void count(const CNpiece_end &e);
+    void count(const CNpiece_end &e, std::size_t k);
     void search_tile(std::size_t first, std::size_t last);
     void meet(std::uint64_t later, const CNpiece_end &pt, std::uint64_t earlier);
     const CNpiece_end &end(std::size_t k) const
@@ -171,8 +177,9 @@ private:
     std::vector<std::uint64_t> start_;      // first record of each tile
     // the home tile of each end, marked when its reach crosses into others
     static constexpr std::uint32_t reaching = std::uint32_t{1} << 31;
-    static constexpr std::uint32_t unfiled = ~std::uint32_t{0};
-    CNhuge_vector<std::uint32_t> homes_;
+    // per filed end, in the order of the ends: its number (high 32 bits)
+    // and its home tile with the mark
+    CNhuge_vector<std::uint64_t> homes_;
     std::vector<std::uint64_t> fill_;
     // the ends of each tile: the end's number times two, plus 1 for a guest
     // (an end resident in a neighbour tile whose reach comes in)

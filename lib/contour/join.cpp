@@ -171,21 +171,24 @@ public:
     bool begin()
     {
         C_ = CNinsert_curve(head_, tail_, style_.levelid);
-        if (!C_) return false;
+        if (!C_) {
+            lost_ = true;
+            return false;
+        }
         C_->property.linelabel = CNcreate_string(style_.label);
         C_->property.linetype = static_cast<short>(style_.linetype);
         C_->property.linecolor = static_cast<short>(style_.linetype);
-        if (style_.cprop && style_.cprop->flag) CNset_curve_property(&C_->property, style_.cprop);
+        const char *label = style_.label;
+        if (style_.cprop && style_.cprop->flag) {
+            CNset_curve_property(&C_->property, style_.cprop);
+            if (style_.cprop->flag & CN_CV_LINELABEL) label = style_.cprop->linelabel.c_str();
+        }
+        // a label that could not be copied leaves the curve without one
+        if (label && C_->property.linelabel.is_null()) lost_ = true;
         return true;
     }
-    void at_tail(const CNpiece_end &pt)
-    {
-        if (!CNinsert_tailpoint(tail_points_, pt.x, pt.y, pt.z, 0)) failed_ = true;
-    }
-    void at_head(const CNpiece_end &pt)
-    {
-        if (!CNinsert_tailpoint(head_points_, pt.x, pt.y, pt.z, 0)) failed_ = true;
-    }
+    void at_tail(const CNpiece_end &pt) { keep(tail_points_, pt); }
+    void at_head(const CNpiece_end &pt) { keep(head_points_, pt); }
     // The head points, last grown first, then the tail points. Without
     // memory for the whole curve, in the buffers or in its own array, it
     // keeps no points (an empty curve is written as nothing) rather than
@@ -195,43 +198,63 @@ public:
     {
         try {
             C_->points.reserve(static_cast<std::size_t>(last - first));
-            for (const CNpiece_end *p = first; p != last; ++p) {
-                CNpoint_data &P = C_->points.emplace_back();
-                P.x = p->x;
-                P.y = p->y;
-                P.z = p->z;
-            }
+            for (const CNpiece_end *p = first; p != last; ++p) append(*p);
         } catch (const std::exception &) {
             CNdelete_point_list(C_->points);
+            lost_ = true;
         }
     }
     void end()
     {
         if (failed_) {
             failed_ = false;
+            lost_ = true;
             head_points_.clear();
             tail_points_.clear();
             return;
         }
         try {
             C_->points.reserve(head_points_.size() + tail_points_.size());
-            C_->points.insert(C_->points.end(), head_points_.rbegin(), head_points_.rend());
-            C_->points.insert(C_->points.end(), tail_points_.begin(), tail_points_.end());
+            for (auto p = head_points_.rbegin(); p != head_points_.rend(); ++p) append(*p);
+            for (const CNpiece_end &p : tail_points_) append(p);
         } catch (const std::exception &) {
             CNdelete_point_list(C_->points);
+            lost_ = true;
         }
         head_points_.clear();
         tail_points_.clear();
     }
+    // whether a curve or a point could not be kept
+    bool lost() const { return lost_; }
 
 private:
+    // the buffers hold plain cut points: a point record is made once, in
+    // the curve's own array
+    void keep(std::vector<CNpiece_end> &buffer, const CNpiece_end &pt)
+    {
+        try {
+            buffer.push_back(pt);
+        } catch (const std::exception &) {
+            failed_ = true;
+        }
+    }
+    // a point into the curve's array, whose room is reserved
+    void append(const CNpiece_end &p)
+    {
+        CNpoint_data &P = C_->points.emplace_back();
+        P.x = p.x;
+        P.y = p.y;
+        P.z = p.z;
+    }
+
     CNcurve *&head_;
     CNcurve *&tail_;
     const CNcurve_style &style_;
     CNcurve *C_ = nullptr;
-    CNpoint_array head_points_;
-    CNpoint_array tail_points_;
+    std::vector<CNpiece_end> head_points_;
+    std::vector<CNpiece_end> tail_points_;
     bool failed_ = false;   // a point of the current curve was not kept
+    bool lost_ = false;     // a curve or a point was not kept
 };
 
 // ... or plain arrays. The points grown at a curve's head wait in their own
@@ -313,6 +336,18 @@ void CNjoin_by_index(CNend_index &index, CNcurve *&curvehead, CNcurve *&curvetai
     IndexJoin join(index, delta);
     RecordSink sink(curvehead, curvetail, style);
     join_pieces(join, sink);
+}
+
+bool CNjoin_whole_by_index(CNend_index &index, CNcurve *&curvehead, CNcurve *&curvetail,
+                           double delta, const CNcurve_style &style)
+{
+    CNcurve *const mark = curvetail;
+    IndexJoin join(index, delta);
+    RecordSink sink(curvehead, curvetail, style);
+    join_pieces(join, sink);
+    if (!sink.lost()) return true;
+    while (curvetail != mark) CNdelete_curve(curvehead, curvetail, curvetail);
+    return false;
 }
 
 void CNjoin_by_index(CNend_index &index, double delta, CNtraced_curves &out)

@@ -43,6 +43,11 @@ void CNjoin_by_walk(CNline *&linehead, CNline *&linetail, CNcurve *&curvehead,
 // list; stops early only when memory for the records runs out.
 void CNjoin_by_index(CNend_index &index, CNcurve *&curvehead, CNcurve *&curvetail, double delta,
                      const CNcurve_style &style);
+// The same, all or nothing: false, with the curves it appended deleted
+// again, when memory ran out for any curve or point of the level. Touches
+// no shared state, so any thread can make the records of its own list.
+bool CNjoin_whole_by_index(CNend_index &index, CNcurve *&curvehead, CNcurve *&curvetail,
+                           double delta, const CNcurve_style &style);
 // The same curves into plain arrays (out is cleared first); touches no
 // record pool. Throws std::bad_alloc when memory is short.
 void CNjoin_by_index(CNend_index &index, double delta, CNtraced_curves &out);

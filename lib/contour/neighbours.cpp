@@ -100,6 +100,43 @@ bool CNcell_grid::recognise(const CNpiece_end *corners, std::size_t ncorners,
     return true;
 }
 
+bool CNcell_grid::recognise_grid(const double *x, std::size_t nx, const double *y,
+                                 std::size_t ny)
+{
+    ncells_ = 0;
+    if (nx < 3 || ny < 3) return false;
+    // finite and strictly monotone lines; the narrowest step and the
+    // largest magnitude of each
+    auto line = [](const double *v, std::size_t n, double &min_step, double &max_abs) {
+        const double s = v[1] - v[0];
+        min_step = std::numeric_limits<double>::infinity();
+        max_abs = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!std::isfinite(v[k])) return false;
+            max_abs = std::max(max_abs, std::fabs(v[k]));
+            if (k + 1 < n) {
+                const double d = v[k + 1] - v[k];
+                if (!(d * s > 0)) return false;
+                min_step = std::min(min_step, std::fabs(d));
+            }
+        }
+        return true;
+    };
+    if (!line(x, nx, min_dx_, max_x_) || !line(y, ny, min_dy_, max_y_)) return false;
+    // edges 0 and 2 run along y; cell p + 1 lies across edge 1, p + ny - 1
+    // across edge 2
+    along_y_[0] = along_y_[2] = true;
+    along_y_[1] = along_y_[3] = false;
+    front_ = 1;
+    back_ = 3;
+    above_ = 2;
+    below_ = 0;
+    for (int e = 0; e < 4; ++e) shared_[e] = (e + 2) % 4;
+    row_ = ny - 1;
+    ncells_ = (nx - 1) * (ny - 1);
+    return true;
+}
+
 // Two tolerances plus the rounding of an interpolation: see the top of the
 // file. Cells narrower than two tolerances leave no end to the grid.
 double CNcell_grid::margin_along_y(double delta) const
@@ -116,65 +153,50 @@ double CNcell_grid::margin_along_x(double delta) const
     return 2 * r + 1e-14 * max_x_;
 }
 
-// The first piece of the cell among the pieces before `before`, or the
-// first piece of a later cell. The cells looked up one row back follow the
-// cells of the level in order, so a cursor moving forward finds them.
-std::size_t CNneighbour_join::first_of(std::size_t cell, std::size_t before)
+void CNneighbour_join::begin(const CNcell_grid &grid, double delta)
 {
-    auto cell_of = [&](std::size_t j) { return static_cast<std::size_t>(tags_[j] >> 8); };
-    if (cursor_ > before || (cursor_ > 0 && cell_of(cursor_ - 1) >= cell)) {
-        cursor_ = static_cast<std::size_t>(
-            std::lower_bound(tags_.begin(), tags_.begin() + static_cast<std::ptrdiff_t>(before),
-                             cell,
-                             [](std::uint64_t t, std::size_t c) {
-                                 return static_cast<std::size_t>(t >> 8) < c;
-                             }) -
-            tags_.begin());
-        return cursor_;
-    }
-    while (cursor_ < before && cell_of(cursor_) < cell) ++cursor_;
-    return cursor_;
+    grid_ = &grid;
+    delta_ = delta;
+    row_ = grid.row();
+    front_ = grid.front();
+    above_ = grid.above();
+    cell_ = npos;
+    col_ = 0;
+    for (Slot &s : front_slots_) s = Slot();
+    for (Slot &s : own_) s = Slot();
+    below_ = Slot();
+    // a slot per place in a row, at most 8 bytes per cell of the grid
+    above_slots_.assign(above_ == no_edge ? 0 : row_, Slot());
 }
 
-void CNneighbour_join::link(const CNcell_grid &grid, CNend_index &index, double delta)
+void CNneighbour_join::meet(CNend_index &index, std::size_t k, int e, bool filed)
 {
     const auto &pieces = index.pieces();
-    auto point = [&](std::size_t k) -> const CNpiece_end & {
-        return (k & 1) ? pieces[k >> 1].pt2 : pieces[k >> 1].pt1;
+    auto point = [&](std::size_t j) -> const CNpiece_end & {
+        return (j & 1) ? pieces[j >> 1].pt2 : pieces[j >> 1].pt1;
     };
-    auto cell_of = [&](std::size_t j) { return static_cast<std::size_t>(tags_[j] >> 8); };
-    // pairs end k (cut from edge e) with the ends of piece j cut from edge f
-    auto meet = [&](std::size_t k, bool filed, std::size_t j, int f) {
-        for (unsigned w = 0; w < 2; ++w) {
-            const unsigned nib = static_cast<unsigned>(tags_[j] >> (4 * w)) & 15u;
-            if (!(nib & 4u) || static_cast<int>(nib & 3u) != f) continue;
-            // ends both in the index have been paired there
-            if (filed && (nib & 8u)) continue;
-            if (CNmatch_end(point(k), point(2 * j + w), delta)) index.pair(k, 2 * j + w);
+    const CNpiece_end &pt = point(k);
+    auto meet_slot = [&](const Slot &s, std::size_t cell) {
+        if (s.cell != cell) return;
+        for (const std::uint32_t v : s.end) {
+            if (!v) break;
+            const std::size_t j = (v - 1) >> 1;
+            // ends both in the index are paired there
+            if (filed && ((v - 1) & 1)) continue;
+            if (CNmatch_end(pt, point(j), delta_)) index.pair(k, j);
         }
     };
-    cursor_ = 0;
-    for (std::size_t i = 0; i < tags_.size(); ++i) {
-        const std::size_t cell = cell_of(i);
-        for (unsigned w = 0; w < 2; ++w) {
-            const unsigned nib = static_cast<unsigned>(tags_[i] >> (4 * w)) & 15u;
-            if (!(nib & 4u)) continue;
-            const int e = static_cast<int>(nib & 3u);
-            const bool filed = nib & 8u;
-            const std::size_t k = 2 * i + w;
-            // the pieces of the same cell before this one
-            std::size_t j = i;
-            while (j > 0 && cell_of(j - 1) == cell) meet(k, filed, --j, e);
-            // an end is given an edge only where the edge has a cell across
-            const std::size_t q = grid.across_interior(cell, e);
-            if (q > cell) continue;
-            const int f = grid.shared(e);
-            if (q + 1 == cell) {
-                // the cell before: its pieces are the ones just before
-                for (; j > 0 && cell_of(j - 1) == q; --j) meet(k, filed, j - 1, f);
-            } else {
-                for (j = first_of(q, i); j < i && cell_of(j) == q; ++j) meet(k, filed, j, f);
-            }
-        }
+    // the ends of the same edge by the pieces of this cell before
+    Slot &own = own_slot(e);
+    meet_slot(own, cell_);
+    // and by the cell across, when it came before this one
+    const std::size_t q = grid_->across_interior(cell_, e);
+    if (q < cell_) {
+        const int f = grid_->shared(e);
+        meet_slot(f == front_ ? front_slots_[q & 1] : below_, q);
     }
+    if (own.cell != cell_) own = Slot{cell_, {0, 0}};
+    const std::uint32_t v = static_cast<std::uint32_t>((k << 1) | (filed ? 1u : 0u)) + 1;
+    if (!own.end[0]) own.end[0] = v;
+    else own.end[1] = v;
 }

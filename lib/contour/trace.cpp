@@ -107,6 +107,9 @@ struct Cutter {
         // index's tiles; a level has about as many ends as the one before
         std::size_t expected = 2 * index.pieces().size();
         if (!expected) expected = 2 * (cells ? cells->size() : 4096);
+        // a level cuts about one piece from a cell it crosses, and crosses
+        // at most all of them
+        if (cells) index.expect_pieces(cells->size());
         const CNcell_grid *grid = cells ? cells->grid() : nullptr;
         const double my = grid ? grid->margin_along_y(delta) : 0;
         const double mx = grid ? grid->margin_along_x(delta) : 0;
@@ -120,7 +123,7 @@ struct Cutter {
         }
         // the index holds a few ends per corner the level passes near
         index.begin(delta, xmin, xmax, ymin, ymax, expected / 16);
-        neighbours.clear();
+        neighbours.begin(*grid, delta);
         // the edge an end is paired across, or none (the border); whether
         // it lies within the margin of one of the edge's ends
         auto edge_of = [&](unsigned interior, int e) {
@@ -135,15 +138,14 @@ struct Cutter {
         cut(level, true, single,
             [&](const CNpiece_end &p, const CNpiece_end &q, int ep, int eq, const CNpiece_end *c,
                 std::size_t cell) {
-                const unsigned interior = grid->interior_edges(cell);
+                const unsigned interior = neighbours.interior(cell);
                 const int e1 = edge_of(interior, ep), e2 = edge_of(interior, eq);
                 const bool f1 = e1 == CNcell_grid::no_edge || near_node(p, c, e1);
                 const bool f2 = e2 == CNcell_grid::no_edge || near_node(q, c, e2);
                 index.add(p, q, f1, f2);
-                neighbours.add(cell, e1, f1, e2, f2);
+                neighbours.add(index, e1, f1, e2, f2);
             });
         index.finish();
-        neighbours.link(*grid, index, delta);
     }
 };
 
@@ -203,6 +205,17 @@ void trace_level(CNdataset *dptr, const Cutter &cutter, double level, int leveli
     trace_by_walk(cutter, level, dptr->curvehead, dptr->curvetail, style);
 }
 
+// Moves the list from head to tail after the curve list's tail.
+void splice_curves(CNcurve *&head, CNcurve *&tail, CNcurve *&curvehead, CNcurve *&curvetail)
+{
+    if (!head) return;
+    head->prev = curvetail;
+    if (curvetail) curvetail->next = head;
+    else curvehead = head;
+    curvetail = tail;
+    head = tail = nullptr;
+}
+
 // The number of threads to trace with: PLOTDATA_THREADS when it is a
 // positive number, else one per core; never more than there are levels.
 std::size_t thread_count(std::size_t levels)
@@ -219,13 +232,15 @@ std::size_t thread_count(std::size_t levels)
     return std::min(static_cast<std::size_t>(n), std::max<std::size_t>(levels, 1));
 }
 
-// One level of a threaded slicing: traced by a worker into plain arrays, then
-// turned into records by the main thread.
+// One level of a threaded slicing: traced by a worker into curve records of
+// its own list, which the main thread links into the dataset's in order.
 struct LevelJob {
     double level;
     int levelid;
     const CNcurve_property *cprop;
-    CNtraced_curves curves;
+    CNcurve *head = nullptr, *tail = nullptr;
+    CNcurve_style style{};
+    char label[1000] = {};
     int single = 0;
     bool failed = false;    // no memory: the main thread walks the level
     bool done = false;
@@ -236,10 +251,12 @@ struct LevelJob {
 };
 
 // Traces the levels on worker threads. Each worker has its own index and
-// touches no record pool; the main thread takes the levels in order as they
-// are done, so the curves, their order and the warnings are those of one
-// thread. Workers run at most a few levels ahead, which bounds the arrays
-// waiting. False when not a single worker could be started (nothing done).
+// makes the curve records of its levels (fresh memory is slow to come by,
+// and so comes in parallel), touching nothing shared; the main thread takes
+// the levels in order as they are done and splices their lists, so the
+// curves, their order and the warnings are those of one thread. Workers run
+// at most a few levels ahead. False when not a single worker could be
+// started (nothing done).
 bool trace_threaded(CNdataset *dptr, const Cutter &cutter, std::vector<LevelJob> &jobs,
                     std::size_t nthreads)
 {
@@ -247,6 +264,9 @@ bool trace_threaded(CNdataset *dptr, const Cutter &cutter, std::vector<LevelJob>
     std::condition_variable work, done;
     std::size_t next = 0, emitted = 0;
     const std::size_t ahead = 2 * nthreads;
+    // the styles first: making one may set the dataset's line types right
+    for (LevelJob &job : jobs)
+        job.style = level_style(dptr, job.level, job.levelid, job.cprop, job.label);
 
     auto worker = [&] {
         // their memory serves the worker's levels
@@ -264,11 +284,11 @@ bool trace_threaded(CNdataset *dptr, const Cutter &cutter, std::vector<LevelJob>
                     cutter.cut_into_index(job.level, index, neighbours, job.single);
                 }
                 CNmessage_scope to_buffer(&job.join_messages);
-                CNjoin_by_index(index, cutter.delta, job.curves);
+                job.failed = !CNjoin_whole_by_index(index, job.head, job.tail, cutter.delta,
+                                                    job.style);
             } catch (const std::bad_alloc &) {
                 job.failed = true;
-                CNtraced_curves().points.swap(job.curves.points);
-                CNtraced_curves().ends.swap(job.curves.ends);
+                CNdelete_curve_list(job.head, job.tail);
             }
             lock.lock();
             job.done = true;
@@ -291,22 +311,18 @@ bool trace_threaded(CNdataset *dptr, const Cutter &cutter, std::vector<LevelJob>
             std::unique_lock<std::mutex> lock(m);
             done.wait(lock, [&] { return job.done; });
         }
-        char label[1000];
-        const CNcurve_style style = level_style(dptr, job.level, job.levelid, job.cprop, label);
         if (!job.failed) {
             job.cut_messages.replay();
             warn_single_cuts(job.single);
             job.join_messages.replay();
-            CNappend_traced_curves(job.curves, dptr->curvehead, dptr->curvetail, style);
+            splice_curves(job.head, job.tail, dptr->curvehead, dptr->curvetail);
         } else {
             // the walk cuts the level again and says for itself what the
             // worker's attempt said
             job.cut_messages.clear();
             job.join_messages.clear();
-            trace_by_walk(cutter, job.level, dptr->curvehead, dptr->curvetail, style);
+            trace_by_walk(cutter, job.level, dptr->curvehead, dptr->curvetail, job.style);
         }
-        CNtraced_curves().points.swap(job.curves.points);
-        CNtraced_curves().ends.swap(job.curves.ends);
         {
             std::lock_guard<std::mutex> lock(m);
             emitted = i + 1;
@@ -421,8 +437,9 @@ void CNslice_contours(CNdataset *dptr, int verbose, int join)
     auto traced = [dptr](const CNcontstep *C) {
         return C->value > dptr->zmin && C->value < dptr->zmax;
     };
-    // One pass over the cells takes their corners and tells which levels
-    // can cut each, so that a level visits only the cells it may cut.
+    // One pass over the cells tells which levels can cut each (each block
+    // of cells, on a grid read from its arrays), so that a level visits only
+    // the cells it may cut.
     std::unique_ptr<CNcell_table> cells;
     std::vector<LevelJob> jobs;
     if (join != CN_JOIN_LINEAR) {
