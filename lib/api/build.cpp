@@ -322,12 +322,7 @@ Dataset File::add_scattered(const std::string &name, std::span<const double> x,
         throw std::bad_alloc();
     // the dataset owns the triangles now, and takes their nodes and points
     mesh.triahead = mesh.triatail = nullptr;
-    ds->pointhead = mesh.pointhead;
-    ds->pointtail = mesh.pointtail;
-    mesh.pointhead = mesh.pointtail = nullptr;
-    ds->nodehead = mesh.nodehead;
-    ds->nodetail = mesh.nodetail;
-    mesh.nodehead = mesh.nodetail = nullptr;
+    CNtake_mesh_lists(ds, mesh.pointhead, mesh.pointtail, mesh.nodehead, mesh.nodetail);
     Dataset d = impl.adopt(ds);
     local.hand_over(ds);
     CNslice_contours(ds, 0);

@@ -56,6 +56,17 @@ void CNdelete_dataset(CNdataset *ds)
     delete ds;
 }
 
+void CNtake_mesh_lists(CNdataset *ds, CNpoint *&pointhead, CNpoint *&pointtail,
+                       CNnode *&nodehead, CNnode *&nodetail)
+{
+    ds->pointhead = pointhead;
+    ds->pointtail = pointtail;
+    pointhead = pointtail = nullptr;
+    ds->nodehead = nodehead;
+    ds->nodetail = nodetail;
+    nodehead = nodetail = nullptr;
+}
+
 const char *CNdatatype(int datatype)
 {
     switch (datatype) {

@@ -97,6 +97,10 @@ CNdataset *CNmake_dataset(const char *origin, const char *label, short datatype,
                           double vzmin, double vzmax, int ID);
 // Frees the dataset and everything it owns; null is ignored.
 void CNdelete_dataset(CNdataset *ds);
+// Hands a mesh's point and node lists to ds, whose own lists are empty; the
+// dataset frees them from now on, and the caller's heads and tails are null.
+void CNtake_mesh_lists(CNdataset *ds, CNpoint *&pointhead, CNpoint *&pointtail,
+                       CNnode *&nodehead, CNnode *&nodetail);
 // Display name of a type code, "Null Data" for unknown codes; never null.
 const char *CNdatatype(int datatype);
 // Summary of the dataset on the standard output stream; verbose adds the

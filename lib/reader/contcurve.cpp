@@ -146,12 +146,7 @@ int CNqox_read_contcurve_data(CNdataset *&dataset, int *dataID, const char *dnam
         // the dataset owns the triangles now, and takes their nodes and points
         mesh.triahead = mesh.triatail = nullptr;
         ++*dataID;
-        ds->pointhead = mesh.pointhead;
-        ds->pointtail = mesh.pointtail;
-        mesh.pointhead = mesh.pointtail = nullptr;
-        ds->nodehead = mesh.nodehead;
-        ds->nodetail = mesh.nodetail;
-        mesh.nodehead = mesh.nodetail = nullptr;
+        CNtake_mesh_lists(ds, mesh.pointhead, mesh.pointtail, mesh.nodehead, mesh.nodetail);
         // the contour range and step of the values stay unless the block sets them
         local.hand_over(ds);
         CNslice_contours(ds, verbose);
