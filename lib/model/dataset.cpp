@@ -56,15 +56,21 @@ void CNdelete_dataset(CNdataset *ds)
     delete ds;
 }
 
-void CNtake_mesh_lists(CNdataset *ds, CNpoint *&pointhead, CNpoint *&pointtail,
-                       CNnode *&nodehead, CNnode *&nodetail)
+void CNmesh_lists::clear()
 {
-    ds->pointhead = pointhead;
-    ds->pointtail = pointtail;
-    pointhead = pointtail = nullptr;
-    ds->nodehead = nodehead;
-    ds->nodetail = nodetail;
-    nodehead = nodetail = nullptr;
+    CNdelete_tria_list(triahead, triatail);
+    CNdelete_node_list(nodehead, nodetail);
+    CNdelete_point_list(pointhead, pointtail);
+}
+
+void CNtake_mesh_lists(CNdataset *ds, CNmesh_lists &mesh)
+{
+    ds->pointhead = mesh.pointhead;
+    ds->pointtail = mesh.pointtail;
+    mesh.pointhead = mesh.pointtail = nullptr;
+    ds->nodehead = mesh.nodehead;
+    ds->nodetail = mesh.nodetail;
+    mesh.nodehead = mesh.nodetail = nullptr;
 }
 
 const char *CNdatatype(int datatype)
