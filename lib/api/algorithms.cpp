@@ -6,6 +6,7 @@
 #include <new>
 
 #include "model/contstep.h"
+#include "model/dataset.h"
 #include "model/node.h"
 #include "model/tria.h"
 #include "options/dataset_property.h"
@@ -88,7 +89,7 @@ std::vector<std::array<std::size_t, 3>> triangulate(std::span<const double> x,
         throw Error("plotdata: triangulate: more than 2147483647 values", {});
     std::vector<Message> kept;
     Call call(kept, handler);
-    TriangleLists lists;
+    CNmesh_lists lists;
     triangulate_points(x, y, {}, lists);
     if (!lists.triahead)
         throw call.error("***Error! Triangulation failed!");

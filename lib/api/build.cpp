@@ -46,15 +46,8 @@ void apply_options(const Options &options, CNblock_reader &own, const CNblock_re
     }
 }
 
-void TriangleLists::clear()
-{
-    CNdelete_tria_list(triahead, triatail);
-    CNdelete_node_list(nodehead, nodetail);
-    CNdelete_point_list(pointhead, pointtail);
-}
-
 void triangulate_points(std::span<const double> x, std::span<const double> y,
-                        std::span<const double> z, TriangleLists &lists)
+                        std::span<const double> z, CNmesh_lists &lists)
 {
     CNpoint_array points;
     points.reserve(x.size());
@@ -310,7 +303,7 @@ Dataset File::add_scattered(const std::string &name, std::span<const double> x,
     CNbounds bounds;
     for (std::size_t i = 0; i < x.size(); ++i)
         bounds.add(x[i], y[i], z[i]);
-    TriangleLists mesh;
+    CNmesh_lists mesh;
     triangulate_points(x, y, z, mesh);
     if (!mesh.triahead)
         throw call.error("***Error! Triangulation failed!");
@@ -322,12 +315,7 @@ Dataset File::add_scattered(const std::string &name, std::span<const double> x,
         throw std::bad_alloc();
     // the dataset owns the triangles now, and takes their nodes and points
     mesh.triahead = mesh.triatail = nullptr;
-    ds->pointhead = mesh.pointhead;
-    ds->pointtail = mesh.pointtail;
-    mesh.pointhead = mesh.pointtail = nullptr;
-    ds->nodehead = mesh.nodehead;
-    ds->nodetail = mesh.nodetail;
-    mesh.nodehead = mesh.nodetail = nullptr;
+    CNtake_mesh_lists(ds, mesh);
     Dataset d = impl.adopt(ds);
     local.hand_over(ds);
     CNslice_contours(ds, 0);

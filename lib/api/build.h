@@ -10,9 +10,7 @@ class CNblock_reader;
 struct CNblock_records;
 struct CNdataset_property;
 struct CNcontstep;
-struct CNpoint;
-struct CNnode;
-struct CNtria;
+struct CNmesh_lists;
 
 namespace plotdata {
 
@@ -32,23 +30,9 @@ Dataset build_grid(File &file, const std::string &name, std::span<const double> 
                    std::span<const double> y, const Options &options,
                    const MessageHandler &handler, const GridPreset &preset);
 
-// The records of a triangulation until a dataset takes them; freed with the
-// object otherwise (triangles first: they refer to the nodes, the nodes to
-// the points).
-struct TriangleLists {
-    CNpoint *pointhead = nullptr, *pointtail = nullptr;
-    CNnode *nodehead = nullptr, *nodetail = nullptr;
-    CNtria *triahead = nullptr, *triatail = nullptr;
-    TriangleLists() = default;
-    TriangleLists(const TriangleLists &) = delete;
-    TriangleLists &operator=(const TriangleLists &) = delete;
-    ~TriangleLists() { clear(); }
-    void clear();
-};
-
 // The library's polygon triangulation of the points (z empty: 0), node k on
 // point k with ID k; no triangles (and the library's message) when it fails.
 void triangulate_points(std::span<const double> x, std::span<const double> y,
-                        std::span<const double> z, TriangleLists &lists);
+                        std::span<const double> z, CNmesh_lists &lists);
 
 } // namespace plotdata

@@ -62,6 +62,9 @@ void MessageCollector::deliver()
             }
         }
     }
+    // the call's lines are kept once, in kept_, not also here until it ends
+    lines_.clear_lines();
+    delivered_ = 0;
 }
 
 std::string MessageCollector::error_text() const

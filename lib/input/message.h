@@ -69,6 +69,9 @@ public:
     // everything received.
     void finish();
     const std::vector<CNmessage_line> &lines() const { return lines_; }
+    // Forgets the completed lines, for a caller that has taken them; a line
+    // still waiting for its newline stays and completes as before.
+    void clear_lines() { lines_.clear(); }
 
 private:
     struct Pending {

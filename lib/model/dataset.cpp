@@ -56,6 +56,23 @@ void CNdelete_dataset(CNdataset *ds)
     delete ds;
 }
 
+void CNmesh_lists::clear()
+{
+    CNdelete_tria_list(triahead, triatail);
+    CNdelete_node_list(nodehead, nodetail);
+    CNdelete_point_list(pointhead, pointtail);
+}
+
+void CNtake_mesh_lists(CNdataset *ds, CNmesh_lists &mesh)
+{
+    ds->pointhead = mesh.pointhead;
+    ds->pointtail = mesh.pointtail;
+    mesh.pointhead = mesh.pointtail = nullptr;
+    ds->nodehead = mesh.nodehead;
+    ds->nodetail = mesh.nodetail;
+    mesh.nodehead = mesh.nodetail = nullptr;
+}
+
 const char *CNdatatype(int datatype)
 {
     switch (datatype) {

@@ -97,6 +97,24 @@ CNdataset *CNmake_dataset(const char *origin, const char *label, short datatype,
                           double vzmin, double vzmax, int ID);
 // Frees the dataset and everything it owns; null is ignored.
 void CNdelete_dataset(CNdataset *ds);
+
+// The point, node and triangle lists of a mesh being made, until a dataset
+// takes them; freed with the object otherwise (triangles first: they refer
+// to the nodes, the nodes to the points).
+struct CNmesh_lists {
+    CNpoint *pointhead = nullptr, *pointtail = nullptr;
+    CNnode *nodehead = nullptr, *nodetail = nullptr;
+    CNtria *triahead = nullptr, *triatail = nullptr;
+    CNmesh_lists() = default;
+    CNmesh_lists(const CNmesh_lists &) = delete;
+    CNmesh_lists &operator=(const CNmesh_lists &) = delete;
+    ~CNmesh_lists() { clear(); }
+    void clear();
+};
+
+// Hands mesh's point and node lists to ds, whose own lists are empty; the
+// dataset frees them from now on, and mesh keeps only its triangles.
+void CNtake_mesh_lists(CNdataset *ds, CNmesh_lists &mesh);
 // Display name of a type code, "Null Data" for unknown codes; never null.
 const char *CNdatatype(int datatype);
 // Summary of the dataset on the standard output stream; verbose adds the

@@ -24,24 +24,10 @@ namespace {
 constexpr const char *contcurve_type = "CONTCURVE";
 
 // The mesh made from the polygons; whatever is not handed to a dataset is
-// freed with it. Triangles go first: they refer to the nodes, the nodes to
-// the points.
-struct PolygonMesh {
-    CNpoint *pointhead = nullptr, *pointtail = nullptr;
-    CNnode *nodehead = nullptr, *nodetail = nullptr;
-    CNtria *triahead = nullptr, *triatail = nullptr;
+// freed with it.
+struct PolygonMesh : CNmesh_lists {
     int nodeID = 0;
     int triaID = 0;
-
-    PolygonMesh() = default;
-    PolygonMesh(const PolygonMesh &) = delete;
-    PolygonMesh &operator=(const PolygonMesh &) = delete;
-    ~PolygonMesh()
-    {
-        CNdelete_tria_list(triahead, triatail);
-        CNdelete_node_list(nodehead, nodetail);
-        CNdelete_point_list(pointhead, pointtail);
-    }
 
     // A three-cornered polygon is its own triangle, on copies of its corners
     // in the order given. A record that cannot be made takes back what this
@@ -146,12 +132,7 @@ int CNqox_read_contcurve_data(CNdataset *&dataset, int *dataID, const char *dnam
         // the dataset owns the triangles now, and takes their nodes and points
         mesh.triahead = mesh.triatail = nullptr;
         ++*dataID;
-        ds->pointhead = mesh.pointhead;
-        ds->pointtail = mesh.pointtail;
-        mesh.pointhead = mesh.pointtail = nullptr;
-        ds->nodehead = mesh.nodehead;
-        ds->nodetail = mesh.nodetail;
-        mesh.nodehead = mesh.nodetail = nullptr;
+        CNtake_mesh_lists(ds, mesh);
         // the contour range and step of the values stay unless the block sets them
         local.hand_over(ds);
         CNslice_contours(ds, verbose);

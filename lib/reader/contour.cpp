@@ -20,9 +20,9 @@ namespace {
 constexpr const char *contour_type = "RECTGRID";
 constexpr const char *contour_label = "Rectgrid";
 
-// joincurve: the side of the mesh's boundary ring, high (2) or low (1), or
-// a boolean (on 1, off 0).
-bool take_joincurve(CNoptval *joincurve, const char *keyword, const char *value, int verbose)
+} // namespace
+
+bool CNqox_take_joincurve(CNoptval *joincurve, const char *keyword, const char *value, int verbose)
 {
     if (std::strcmp(keyword, "joincurve") != 0)
         return false;
@@ -43,6 +43,8 @@ bool take_joincurve(CNoptval *joincurve, const char *keyword, const char *value,
     return true;
 }
 
+namespace {
+
 // The keywords a CONTOUR option line keeps for itself.
 class ContourOptions : public CNblock_reader {
 public:
@@ -51,7 +53,7 @@ public:
     void data_line(const char *, const char *) override {}
     bool own_option(const char *keyword, const char *value) override
     {
-        return take_joincurve(joincurve_, keyword, value, verbose_) ||
+        return CNqox_take_joincurve(joincurve_, keyword, value, verbose_) ||
                CNqox_take_grid_option(refs_, contour_label, keyword, value, verbose_);
     }
 
@@ -71,7 +73,7 @@ public:
 
     bool own_option(const char *keyword, const char *value) override
     {
-        return take_joincurve(&joincurve, keyword, value, verbose_) ||
+        return CNqox_take_joincurve(&joincurve, keyword, value, verbose_) ||
                CNgrid_block::own_option(keyword, value);
     }
 
@@ -80,11 +82,6 @@ private:
 };
 
 } // namespace
-
-bool CNqox_take_joincurve(CNoptval *joincurve, const char *keyword, const char *value, int verbose)
-{
-    return take_joincurve(joincurve, keyword, value, verbose);
-}
 
 void read_gd_options(const char *text, CNview *view, CNplotset_property *pt,
                      CNdataset_property *dp, CNoptval *xmin, CNoptval *xmax, CNoptval *ymin,

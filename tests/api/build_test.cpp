@@ -11,6 +11,7 @@
 #include "api/build.h"
 #include "api_helpers.h"
 #include "contour/triangulate.h"
+#include "model/dataset.h"
 #include "model/node.h"
 #include "model/point.h"
 #include "model/tria.h"
@@ -269,7 +270,7 @@ TEST(ApiTriangulate, TheLibrarysTrianglesAsIndexTriples)
         CNpoint_array points;
         for (std::size_t i = 0; i < r.x.size(); ++i)
             CNinsert_tailpoint(points, r.x[i], r.y[i], 0.0, static_cast<int>(i));
-        plotdata::TriangleLists lists;
+        CNmesh_lists lists;
         int triaID = 0;
         CNtriangulate_polygon(points, lists.pointhead, lists.pointtail, lists.nodehead,
                               lists.nodetail, lists.triahead, lists.triatail, &triaID);

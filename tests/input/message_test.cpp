@@ -202,6 +202,23 @@ TEST(MessageLinesTest, PiecesAreJoinedIntoLinesPerChannel)
     }
 }
 
+TEST(MessageLinesTest, ClearingTheLinesKeepsTheUnfinishedOne)
+{
+    CNmessage_lines lines;
+    lines.message(CNseverity::info, CNchannel::out, "first\nsec");
+    lines.message(CNseverity::warning, CNchannel::err, "half ");
+    ASSERT_EQ(lines.lines().size(), 1u);
+    lines.clear_lines();
+    EXPECT_TRUE(lines.lines().empty());
+    lines.message(CNseverity::info, CNchannel::out, "ond\n");
+    lines.message(CNseverity::info, CNchannel::err, "done\n");
+    std::vector<Piece> got;
+    for (const CNmessage_line &l : lines.lines()) got.push_back({l.severity, l.channel, l.text});
+    const std::vector<Piece> expected = {{CNseverity::info, CNchannel::out, "second"},
+                                         {CNseverity::warning, CNchannel::err, "half done"}};
+    EXPECT_EQ(got, expected);
+}
+
 TEST(MessageBufferTest, ReplayHandsThePiecesOnInOrderToTheCurrentSink)
 {
     CNmessage_buffer buffer;
