@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "contour/rectmesh.h"
 #include "contour/trace.h"
 #include "input/message.h"
+#include "model/array.h"
 #include "model/curve.h"
 #include "trace_helpers.h"
 
@@ -48,9 +50,27 @@ TEST(TraceSinkTest, WorkersMessagesReachTheCallersSinkInLevelOrder)
         g.v[k] = 0;
         g.v[k + 1] = 1e-60;
     }
-    for (int layout : {ctest::RECTS, ctest::TRIAS}) {
-        SCOPED_TRACE(layout == ctest::RECTS ? "rectangles" : "triangles");
-        ctest::Dataset ds = ctest::grid_dataset(g, layout);
+    auto copy = [](const std::vector<double> &v) {
+        double *a = CNcreate_1D_double_array(static_cast<int>(v.size()));
+        for (std::size_t i = 0; i < v.size(); ++i) a[i] = v[i];
+        return a;
+    };
+    // rectangle and triangle records, and a grid whose mesh waits, which
+    // the workers cut straight from its arrays
+    // the grid's arrays must say and trace what its rectangle records do
+    std::vector<std::string> rect_messages;
+    std::string rect_curves;
+    for (const char *kind : {"rectangles", "triangles", "grid arrays"}) {
+        SCOPED_TRACE(kind);
+        const std::string k = kind;
+        ctest::Dataset ds =
+            k == "grid arrays"
+                ? ctest::Dataset(CNget_rectilinear_contour_grid("grid.qox", "grid", copy(g.x),
+                                                                copy(g.y), copy(g.v), nx, ny, 0,
+                                                                ctest::RECTS, 0))
+                : ctest::grid_dataset(g, k == "rectangles" ? ctest::RECTS : ctest::TRIAS);
+        ASSERT_TRUE(ds);
+        ASSERT_EQ(ds->pending_mesh, k == "grid arrays");
         std::vector<std::string> reference;
         std::string reference_curves;
         for (const char *threads : {"1", "2", "3", "8"}) {
@@ -61,6 +81,7 @@ TEST(TraceSinkTest, WorkersMessagesReachTheCallersSinkInLevelOrder)
             ds->data_property.nsteps = 12;
             ds->data_property.cmin = -1;
             ds->data_property.cmax = 1;
+            ds->data_property.cstep = 0.25;     // reported, the same for every kind
             Recorder r;
             testing::internal::CaptureStdout();
             testing::internal::CaptureStderr();
@@ -83,6 +104,13 @@ TEST(TraceSinkTest, WorkersMessagesReachTheCallersSinkInLevelOrder)
             }
             EXPECT_EQ(r.pieces, reference);
             EXPECT_EQ(curves, reference_curves);
+        }
+        if (k == "rectangles") {
+            rect_messages = reference;
+            rect_curves = reference_curves;
+        } else if (k == "grid arrays") {
+            EXPECT_EQ(reference, rect_messages);
+            EXPECT_EQ(reference_curves, rect_curves);
         }
     }
 }
