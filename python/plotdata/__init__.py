@@ -212,6 +212,9 @@ def contour(z, x=None, y=None, levels=10, layout=0, *, verbose=False):
         layout = _LAYOUTS[layout]
     if isinstance(levels, numbers.Integral) and not isinstance(levels, (bool, np.bool_)):
         levels = int(levels)
+        # the library takes the count as a C int
+        if not -2**31 <= levels < 2**31:
+            raise ValueError("levels: a level count of %d does not fit the library's int" % levels)
     else:
         levels = _doubles(levels, "levels")
     x = None if x is None else _doubles(x, "x")

@@ -211,3 +211,10 @@ def test_readme_example_runs(tmp_path, monkeypatch):
 def test_option_text_with_a_nul_is_refused(build):
     with pytest.raises(ValueError, match="NUL"):
         build()
+
+
+@pytest.mark.parametrize("count", [2**31, -2**31 - 1, 2**40])
+def test_level_count_beyond_an_int_is_refused(count):
+    z = np.arange(9.0).reshape(3, 3)
+    with pytest.raises(ValueError, match="does not fit"):
+        plotdata.contour(z, levels=count)
