@@ -153,20 +153,30 @@ bool CNcell_table::take_grid(const CNdataset *dptr)
 // The ranks a block of values in [tmin, tmax] may be cut at, appended.
 void CNcell_table::add_block_range(double tmin, double tmax, bool nan)
 {
-    std::uint32_t lo = empty, hi = 0;
-    if (nan) {
-        lo = 0;
-        hi = empty - 1;
-    } else {
-        const auto first = std::lower_bound(levels_.begin(), levels_.end(), tmin);
-        const auto last = std::upper_bound(levels_.begin(), levels_.end(), tmax);
-        if (first < last) {
-            lo = static_cast<std::uint32_t>(first - levels_.begin());
-            hi = static_cast<std::uint32_t>(last - levels_.begin() - 1);
-        }
-    }
+    std::uint32_t lo, hi;
+    rank_range(tmin, tmax, nan, lo, hi);
     blo_.push_back(lo);
     bhi_.push_back(hi);
+}
+
+void CNcell_table::rank_range(double tmin, double tmax, bool nan, std::uint32_t &lo,
+                              std::uint32_t &hi) const
+{
+    lo = empty;
+    hi = 0;
+    if (nan) {
+        // comparisons with NaN reject nothing: every level may cut
+        lo = 0;
+        hi = empty - 1;
+        return;
+    }
+    // the levels from the first at or above tmin to the last at or below tmax
+    const auto first = std::lower_bound(levels_.begin(), levels_.end(), tmin);
+    const auto last = std::upper_bound(levels_.begin(), levels_.end(), tmax);
+    if (first < last) {
+        lo = static_cast<std::uint32_t>(first - levels_.begin());
+        hi = static_cast<std::uint32_t>(last - levels_.begin() - 1);
+    }
 }
 
 std::uint32_t CNcell_table::rank(double level) const
@@ -256,20 +266,7 @@ void CNcell_table::add_range(const CNpiece_end *c, int n)
             tmin = std::min(tmin, c[i].z);
             tmax = std::max(tmax, c[i].z);
         }
-        if (nan) {
-            // comparisons with NaN reject nothing: every level may cut
-            lo = 0;
-            hi = empty - 1;
-        } else {
-            // the levels from the first at or above tmin to the last at
-            // or below tmax
-            const auto first = std::lower_bound(levels_.begin(), levels_.end(), tmin);
-            const auto last = std::upper_bound(levels_.begin(), levels_.end(), tmax);
-            if (first < last) {
-                lo = static_cast<std::uint32_t>(first - levels_.begin());
-                hi = static_cast<std::uint32_t>(last - levels_.begin() - 1);
-            }
-        }
+        rank_range(tmin, tmax, nan, lo, hi);
     }
     if (lo_.size() % block == 0) {
         blo_.push_back(empty);

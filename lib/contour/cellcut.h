@@ -289,6 +289,10 @@ private:
     }
     bool take_grid(const CNdataset *dptr);
     void add_block_range(double tmin, double tmax, bool nan);
+    // The ranks of the levels in [tmin, tmax] (all of them when nan): lo > hi
+    // when there are none.
+    void rank_range(double tmin, double tmax, bool nan, std::uint32_t &lo,
+                    std::uint32_t &hi) const;
     static constexpr std::uint32_t empty = std::numeric_limits<std::uint32_t>::max();
     static constexpr std::uint32_t broken = empty;
 
