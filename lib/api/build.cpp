@@ -314,7 +314,6 @@ Dataset File::add_scattered(const std::string &name, std::span<const double> x,
     if (!ds)
         throw std::bad_alloc();
     // the dataset owns the triangles now, and takes their nodes and points
-    mesh.triahead = mesh.triatail = nullptr;
     CNtake_mesh_lists(ds, mesh);
     Dataset d = impl.adopt(ds);
     local.hand_over(ds);

@@ -65,6 +65,7 @@ void CNmesh_lists::clear()
 
 void CNtake_mesh_lists(CNdataset *ds, CNmesh_lists &mesh)
 {
+    mesh.triahead = mesh.triatail = nullptr;
     ds->pointhead = mesh.pointhead;
     ds->pointtail = mesh.pointtail;
     mesh.pointhead = mesh.pointtail = nullptr;

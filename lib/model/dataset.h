@@ -112,8 +112,9 @@ struct CNmesh_lists {
     void clear();
 };
 
-// Hands mesh's point and node lists to ds, whose own lists are empty; the
-// dataset frees them from now on, and mesh keeps only its triangles.
+// Hands mesh's lists to ds, which was made with mesh's triangles and whose
+// point and node lists are empty; the dataset frees them all from now on,
+// and mesh is left empty.
 void CNtake_mesh_lists(CNdataset *ds, CNmesh_lists &mesh);
 // Display name of a type code, "Null Data" for unknown codes; never null.
 const char *CNdatatype(int datatype);

@@ -130,7 +130,6 @@ int CNqox_read_contcurve_data(CNdataset *&dataset, int *dataID, const char *dnam
     }
     if (ds) {
         // the dataset owns the triangles now, and takes their nodes and points
-        mesh.triahead = mesh.triatail = nullptr;
         ++*dataID;
         CNtake_mesh_lists(ds, mesh);
         // the contour range and step of the values stay unless the block sets them
