@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "contour/rectmesh.h"
+#include "contour/trace.h"
 #include "model/curve.h"
 #include "model/dataset.h"
 #include "model/node.h"
@@ -234,11 +235,10 @@ std::vector<Level> Dataset::levels() const
     const CNdataset *ds = Access::record(*this);
     if (!ds)
         return levels;
-    // The tracer numbers the levels it traces, those strictly inside the
-    // values' range, from 0, and gives each curve the number of its level.
+    // a traced curve's ID is the number of its level among the traced ones
     std::vector<std::size_t> traced;
     for (const CNcontstep *C = ds->cstephead; C; C = C->next) {
-        if (C->value > ds->zmin && C->value < ds->zmax)
+        if (CNcontour_level_traced(ds, C->value))
             traced.push_back(levels.size());
         levels.push_back(Level{C->value, {}});
     }

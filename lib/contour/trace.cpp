@@ -335,6 +335,11 @@ bool trace_threaded(CNdataset *dptr, const Cutter &cutter, std::vector<LevelJob>
 
 } // namespace
 
+bool CNcontour_level_traced(const CNdataset *dptr, double level)
+{
+    return level > dptr->zmin && level < dptr->zmax;
+}
+
 int CNlongline(const CNpoint *pt1, const CNpoint *pt2, double delta)
 {
     return CNcompare_distance(pt1->x, pt1->y, pt1->z, pt2->x, pt2->y, pt2->z, delta);
@@ -434,9 +439,7 @@ void CNslice_contours(CNdataset *dptr, int verbose, int join)
     if (!dptr->cstephead)
         CNmessage(CNseverity::warning, CNchannel::err, "Warning! No contour curves found!\n");
 
-    auto traced = [dptr](const CNcontstep *C) {
-        return C->value > dptr->zmin && C->value < dptr->zmax;
-    };
+    auto traced = [dptr](const CNcontstep *C) { return CNcontour_level_traced(dptr, C->value); };
     // One pass over the cells tells which levels can cut each (each block
     // of cells, on a grid read from its arrays), so that a level visits only
     // the cells it may cut.

@@ -14,6 +14,11 @@ struct CNcurve_property;
 constexpr int CN_JOIN_INDEXED = 0;
 constexpr int CN_JOIN_LINEAR = 1;
 
+// Whether the tracer traces a level of the dataset: only those strictly
+// inside the values' range, numbered from 0 in level order; each traced
+// curve's ID is the number of its level.
+bool CNcontour_level_traced(const CNdataset *dptr, double level);
+
 // Replaces the dataset's curves by the contour curves of its levels
 // (selecting the levels first unless they were given explicitly).
 void CNslice_contours(CNdataset *dptr, int verbose);
